@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "audit/records.h"
+#include "base/result.h"
+
+namespace tallowmere::audit {
+
+// Reads the whole extract from memory in one pass; a damaged or incomplete
+// export fails as a whole with a message naming the line and the column.
+// Of the configuration only SystemTimezone is used.
+base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config);
+
+}  // namespace tallowmere::audit

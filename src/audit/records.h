@@ -1,0 +1,170 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "base/instant.h"
+
+// The plain records that pass between the stages of a run. They carry data
+// only; the stages that fill and read them hold the rules.
+namespace tallowmere::audit {
+
+using base::Instant;
+
+// ---- Configuration ----
+
+struct Application {
+  std::string Name;
+  std::vector<std::string> Libraries;
+};
+
+struct Person {
+  std::string Name;
+  std::vector<std::string> Profiles;
+  std::vector<std::string> Emails;
+  std::vector<std::string> Roles;
+};
+
+struct ServiceProfile {
+  std::string Profile;
+  std::string Purpose;
+};
+
+struct SourceMapping {
+  std::string Pattern;
+};
+
+struct Config {
+  std::string SystemTimezone;
+  std::vector<std::string> ProductionLibraries;
+  std::vector<Application> Applications;
+  std::vector<Person> People;
+  std::vector<ServiceProfile> ServiceProfiles;
+  std::vector<audit::SourceMapping> SourceMapping;
+};
+
+// ---- Extract ----
+
+struct Job {
+  std::string Name;
+  std::string User;
+  std::string Number;
+};
+
+struct Program {
+  std::string Library;
+  std::string Name;
+};
+
+struct Object {
+  std::string Library;
+  std::string Name;
+  std::string Type;
+
+  friend bool operator==(const Object&, const Object&) = default;
+};
+
+struct AuditEvent {
+  std::string Type;
+  Instant Timestamp;
+  std::string Sequence;
+  std::string Profile;
+  audit::Job Job;
+  audit::Program Program;
+  std::string RemoteAddress;
+  std::string System;
+  audit::Object Object;
+  audit::Object PreviousObject;
+  std::string ReceiverLibrary;
+  std::string ReceiverName;
+};
+
+// ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
+std::string eventRef(const AuditEvent& e);
+
+struct ObjectAudit {
+  audit::Object Object;
+  std::string Value;
+};
+
+struct Receiver {
+  std::string Library;
+  std::string Name;
+  std::string Status;
+  Instant Attach;
+  Instant Detach;  // zero while still attached
+};
+
+// Includes Start, excludes End.
+struct Interval {
+  Instant Start;
+  Instant End;
+};
+
+struct Coverage {
+  Instant ObservedAt;
+  Interval Window;
+  std::vector<Receiver> Receivers;
+  std::map<std::string, std::string> Sysvals;
+  std::vector<ObjectAudit> Objects;
+  std::map<std::string, std::int64_t> Inventory;
+  // Filled by the analysis.
+  std::vector<Interval> Gaps;
+  std::vector<audit::Object> UnauditedObjects;
+  std::vector<std::string> Missing;
+  bool Complete = false;
+};
+
+struct Extract {
+  std::vector<AuditEvent> Events;
+  audit::Coverage Coverage;
+  std::map<std::string, std::string> Metadata;
+};
+
+// ---- Source history ----
+
+struct Commit {
+  std::string Hash;
+  std::string AuthorEmail;
+  Instant Timestamp;  // committer date, in the offset Git printed
+  std::vector<std::string> Paths;
+  bool AuthorAmbiguous = false;
+};
+
+// ---- Analysis ----
+
+struct Finding {
+  std::string Kind;
+  std::string Severity;
+  std::string EventRef;
+  std::string Person;
+  std::string CommitRef;
+  std::string Detail;
+  audit::Object Object;
+  std::string Profile;
+  Instant Timestamp;
+};
+
+struct EventResult {
+  AuditEvent Event;
+  std::string Person;
+  const audit::Commit* Commit = nullptr;  // into the caller's commit list
+};
+
+struct Section {
+  std::string Name;
+  std::vector<EventResult> Events;
+};
+
+struct Report {
+  audit::Coverage Coverage;
+  std::vector<Finding> Findings;
+  std::vector<Section> Sections;
+  std::string Verdict;
+  std::int64_t EventCount = 0;
+  bool GitEnabled = false;
+};
+
+}  // namespace tallowmere::audit

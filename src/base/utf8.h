@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace tallowmere::base {
+
+struct DecodedRune {
+  char32_t rune;     // U+FFFD for an invalid byte
+  std::size_t size;  // bytes consumed; 1 for an invalid byte
+  bool valid;
+};
+
+// Strict UTF-8: overlong forms, surrogates and values above U+10FFFF are
+// invalid, one byte at a time. s must not be empty.
+DecodedRune DecodeRune(std::string_view s);
+
+// Decodes the last rune of s (which must not be empty), with the same rules.
+DecodedRune DecodeLastRune(std::string_view s);
+
+void AppendRune(std::string& out, char32_t r);
+
+}  // namespace tallowmere::base
