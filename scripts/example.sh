@@ -6,9 +6,9 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/setup.sh
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release \
+cmake -S . -B build/example -G Ninja -DCMAKE_BUILD_TYPE=Release \
   -DTALLOWMERE_TESTS=OFF -DTALLOWMERE_BENCH=OFF >/dev/null
-cmake --build build/release --target tallowmere
+cmake --build build/example --target tallowmere
 
 out="out/example-$(date +%Y%m%d-%H%M%S)"
 repo_args=()
@@ -18,6 +18,6 @@ if [[ -x examples/make-repo.sh ]]; then
   examples/make-repo.sh "$repo"
   repo_args=(--repo "$repo")
 fi
-build/release/tallowmere report --extract examples/extract.csv --config examples/tallowmere.yaml \
+build/example/tallowmere report --extract examples/extract.csv --config examples/tallowmere.yaml \
   "${repo_args[@]}" --out "$out"
 echo "Open $root/$out/report.html in a browser."
