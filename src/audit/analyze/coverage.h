@@ -1,0 +1,39 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audit/records.h"
+
+namespace tallowmere::audit {
+
+// Judges whether the extract's evidence can cover its window. `coverage`
+// arrives as a copy of the extract's and leaves with its receivers ordered
+// and Gaps, UnauditedObjects, Missing and Complete filled; every problem is
+// also appended to `findings`.
+void assessCoverage(const Config& config, Coverage& coverage, std::vector<Finding>& findings);
+
+// The steps of the assessment, in the order they run; each appends what it
+// finds through the recorder.
+class CoverageRecorder {
+ public:
+  CoverageRecorder(Coverage& coverage, std::vector<Finding>& findings) : coverage_(coverage), findings_(findings) {}
+
+  // A shortfall: one line of Missing and one high coverage finding with the
+  // same text.
+  void problem(std::string text);
+  void unauditedObject(const Object& object, const std::string& value);
+
+ private:
+  Coverage& coverage_;
+  std::vector<Finding>& findings_;
+};
+
+void orderReceivers(std::vector<Receiver>& receivers);
+void checkObservationTime(const Coverage& coverage, CoverageRecorder& out);
+void findReceiverGaps(Coverage& coverage, CoverageRecorder& out);
+void checkAuditControl(const Coverage& coverage, CoverageRecorder& out);
+void checkAuditLevels(const Coverage& coverage, CoverageRecorder& out);
+void checkObjectAuditing(const Config& config, const Coverage& coverage, CoverageRecorder& out);
+
+}  // namespace tallowmere::audit

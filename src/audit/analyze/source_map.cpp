@@ -1,0 +1,48 @@
+#include "audit/analyze/source_map.h"
+
+#include "base/text.h"
+
+namespace tallowmere::audit {
+
+namespace {
+
+std::string_view view(const re2::StringPiece& piece) {
+  // A group that took no part in the match has no data: it reads as empty.
+  if (piece.data() == nullptr) return {};
+  return {piece.data(), piece.size()};
+}
+
+}  // namespace
+
+SourcePatterns compileSourcePatterns(const std::vector<SourceMapping>& mapping) {
+  re2::RE2::Options options;
+  options.set_log_errors(false);
+  SourcePatterns patterns;
+  patterns.reserve(mapping.size());
+  for (const SourceMapping& m : mapping) {
+    auto re = std::make_unique<const re2::RE2>(m.Pattern, options);
+    if (!re->ok() || re->NumberOfCapturingGroups() < 2) continue;
+    patterns.push_back(std::move(re));
+  }
+  return patterns;
+}
+
+MappedSource mapSource(std::string_view path, const SourcePatterns& patterns) {
+  const re2::StringPiece text(path.data(), path.size());
+  re2::StringPiece groups[3];
+  for (const auto& re : patterns) {
+    if (!re->Match(text, 0, text.size(), re2::RE2::UNANCHORED, groups, 3)) continue;
+    MappedSource out;
+    out.applied = true;
+    out.object.Name = base::ToUpper(view(groups[1]));
+    out.object.Type = "*" + base::ToUpper(view(groups[2]));
+    // Display and printer files are both files on the system.
+    if (out.object.Type == "*DSPF" || out.object.Type == "*PRTF") out.object.Type = "*FILE";
+    return out;
+  }
+  return {};
+}
+
+std::string objectKey(const Object& object) { return object.Name + object.Type; }
+
+}  // namespace tallowmere::audit
