@@ -1,15 +1,53 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 
 // File-system calls. Every operating-system call of the program lives in
 // base/os, with one implementation per platform written to the same contract.
+//
+// Errors name the operation, the path and the system's reason in lower case,
+// as in "mkdir <path>: permission denied" or "rename <from> <to>: file exists".
 namespace tallowmere::base::os {
 
 // Reads a whole file. The error names the path and the system's reason, as in
 // "open <path>: no such file or directory".
 Result<std::string> ReadFile(const std::string& path);
+
+// Whether anything (a directory, a file, a symbolic link, even a dangling
+// one) exists at path. A final symbolic link is not followed. A missing path,
+// or a missing directory above it, gives false; any other failure of the
+// query is an error ("lstat <path>: ...").
+Result<bool> PathExists(const std::string& path);
+
+// Creates path and every missing directory above it with the given mode
+// (reduced by the file-creation mask where the platform has one). Existing
+// directories are accepted; an existing non-directory is an error.
+Status MkdirAll(const std::string& path, unsigned mode);
+
+// Creates a new directory inside parent named prefix followed by a random
+// unsigned 32-bit number in decimal, drawing again while the name is taken
+// (at most 10000 attempts). Never reuses an existing directory. Returns the
+// new directory's path.
+Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned mode);
+
+// Creates the file new (failing if anything, a symbolic link included,
+// already exists at path) with the given mode and writes all of bytes.
+Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode);
+
+// Renames from to to, failing when anything exists at to: it never replaces a
+// file or directory, an empty directory included. Where the platform offers
+// no such rename it fails rather than risk replacing.
+Status RenameNoReplace(const std::string& from, const std::string& to);
+
+// Removes path and everything below it without following symbolic links.
+// A missing path is not an error.
+Status RemoveAll(const std::string& path);
+
+// Appends name to dir with the platform's separator, unless dir already ends
+// with one.
+std::string JoinPath(const std::string& dir, std::string_view name);
 
 }  // namespace tallowmere::base::os
