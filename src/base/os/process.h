@@ -1,0 +1,67 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Running a child program. Every operating-system call of the program lives in
+// base/os, with one implementation per platform written to the same contract.
+namespace tallowmere::base::os {
+
+struct Command {
+  // A bare name is looked up in the PATH of `env` (see LookPath); a name
+  // holding a directory separator is run as given.
+  std::string program;
+  // The arguments after the program name.
+  std::vector<std::string> args;
+  // The child's whole environment, as "NAME=value" entries; nothing of the
+  // caller's environment is passed on unless it is listed here.
+  std::vector<std::string> env;
+};
+
+// How a child ended. Standard input is empty; standard output is collected
+// whole; standard error is drained as it comes (so a chatty child cannot
+// block) and kept only up to a bounded tail, for diagnosis, never shown.
+struct ProcessResult {
+  // False when the program could not be found or started; `startError` then
+  // says why, as in `exec: "git": executable file not found in $PATH`.
+  bool started = false;
+  std::string startError;
+  // Set once started: the exit code, or on POSIX the number of the signal that
+  // ended the child (exitCode is then -1).
+  int exitCode = -1;
+  int signal = 0;
+  std::string output;
+  std::string errorOutput;
+
+  bool Succeeded() const { return started && signal == 0 && exitCode == 0; }
+};
+
+// Runs the command to its end. The working directory is the caller's.
+ProcessResult RunProcess(const Command& command);
+
+// The failure of a result in words: the start error, "exit status N" or
+// "signal: <name>"; empty for a success.
+std::string FailureText(const ProcessResult& result);
+
+// Resolves a bare program name through the PATH found in `env`. Only absolute
+// directories are searched: an empty, "." or relative entry is skipped, so a
+// program in the working directory is never picked up by accident. On Windows
+// the program's own folder and the working directory are never searched and
+// only .exe and .com files are run. Returns the full path, or an empty text
+// and the reason in `error`.
+std::string LookPath(std::string_view name, const std::vector<std::string>& env, std::string& error);
+
+// The process's own environment as "NAME=value" entries, in the system's order.
+std::vector<std::string> Environ();
+
+// Whether two environment variable names denote the same variable: exact on
+// POSIX, ASCII case-insensitive on Windows.
+bool SameEnvName(std::string_view a, std::string_view b);
+
+// The name part of an environment entry: the text before the first "=".
+// (On Windows a leading "=", as in the hidden "=C:=C:\dir" entries, belongs
+// to the name.)
+std::string_view EnvName(std::string_view entry);
+
+}  // namespace tallowmere::base::os

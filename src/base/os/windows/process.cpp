@@ -1,0 +1,417 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/os/process.h"
+
+namespace tallowmere::base::os {
+
+namespace {
+
+// Standard error is never shown; a bounded tail is enough to diagnose.
+constexpr std::size_t kErrorTail = 64 * 1024;
+constexpr DWORD kReadChunk = 64 * 1024;
+
+std::wstring widen(std::string_view s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(std::wstring_view s) {
+  if (s.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The system's reason for an error code, in the form messages are written:
+// lower-case start, no final full stop.
+std::string errorText(DWORD code) {
+  wchar_t* buf = nullptr;
+  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text;
+  if (n != 0 && buf != nullptr) text = narrow(std::wstring_view(buf, n));
+  if (buf != nullptr) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "error " + std::to_string(code);
+  if (text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
+  }
+  return true;
+}
+
+bool endsWithFold(std::string_view s, std::string_view suffix) {
+  return s.size() >= suffix.size() && equalFold(s.substr(s.size() - suffix.size()), suffix);
+}
+
+std::string envValue(const std::vector<std::string>& env, std::string_view name) {
+  std::string value;
+  for (const std::string& entry : env) {
+    const std::string_view n = EnvName(entry);
+    if (SameEnvName(n, name) && entry.size() > n.size()) value = entry.substr(n.size() + 1);
+  }
+  return value;
+}
+
+// PATH list entries, with the double quotes Windows allows around an entry
+// (needed when it holds a ";") removed.
+std::vector<std::string> splitPathList(const std::string& list) {
+  std::vector<std::string> out;
+  std::string cur;
+  bool quoted = false;
+  for (char c : list) {
+    if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ';' && !quoted) {
+      out.push_back(cur);
+      cur.clear();
+    } else {
+      cur += c;
+    }
+  }
+  out.push_back(cur);
+  return out;
+}
+
+// "C:\dir", "C:/dir" or a UNC "\\server\share": never "dir", ".", "\dir" or
+// "C:dir", which all depend on the working directory or drive.
+bool isAbsolute(std::string_view dir) {
+  auto sep = [](char c) { return c == '\\' || c == '/'; };
+  if (dir.size() >= 3 && ((dir[0] >= 'A' && dir[0] <= 'Z') || (dir[0] >= 'a' && dir[0] <= 'z')) && dir[1] == ':' &&
+      sep(dir[2])) {
+    return true;
+  }
+  return dir.size() >= 3 && sep(dir[0]) && sep(dir[1]) && !sep(dir[2]);
+}
+
+bool isFile(const std::string& path) {
+  const DWORD attrs = GetFileAttributesW(widen(path).c_str());
+  return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+// Executable extensions in PATHEXT order, limited to .exe and .com: a batch
+// file would be run through cmd.exe, whose parsing of the command line no
+// quoting can make safe for arbitrary arguments.
+std::vector<std::string> executableExtensions(const std::vector<std::string>& env) {
+  std::vector<std::string> exts;
+  for (const std::string& e : splitPathList(envValue(env, "PATHEXT"))) {
+    if ((equalFold(e, ".exe") || equalFold(e, ".com")) &&
+        std::none_of(exts.begin(), exts.end(), [&](const std::string& x) { return equalFold(x, e); })) {
+      exts.push_back(e);
+    }
+  }
+  if (exts.empty()) exts = {".com", ".exe"};
+  return exts;
+}
+
+// Finds name (with one of exts unless it already has one) at base.
+std::string probe(const std::string& base, std::string_view name, const std::vector<std::string>& exts) {
+  for (const std::string& ext : exts) {
+    if (endsWithFold(name, ext)) return isFile(base) ? base : std::string();
+  }
+  for (const std::string& ext : exts) {
+    if (isFile(base + ext)) return base + ext;
+  }
+  return {};
+}
+
+// The standard quoting of one argument for the C runtime's command-line
+// parser: backslashes are literal unless they precede a double quote, so a
+// run of them before a quote (or before the closing quote) is doubled.
+void appendQuoted(std::wstring& line, const std::wstring& arg) {
+  if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
+    line += arg;
+    return;
+  }
+  line += L'"';
+  std::size_t slashes = 0;
+  for (wchar_t c : arg) {
+    if (c == L'\\') {
+      ++slashes;
+      continue;
+    }
+    if (c == L'"') {
+      line.append(slashes * 2 + 1, L'\\');
+    } else {
+      line.append(slashes, L'\\');
+    }
+    slashes = 0;
+    line += c;
+  }
+  line.append(slashes * 2, L'\\');
+  line += L'"';
+}
+
+// The program name is parsed by its own rule (no escapes: it ends at the
+// next quote), and a Windows file name cannot hold a quote.
+std::wstring commandLine(const Command& command) {
+  std::wstring line;
+  const std::wstring program = widen(command.program);
+  if (program.find_first_of(L" \t") != std::wstring::npos || program.empty()) {
+    line += L'"' + program + L'"';
+  } else {
+    line += program;
+  }
+  for (const std::string& a : command.args) {
+    line += L' ';
+    appendQuoted(line, widen(a));
+  }
+  return line;
+}
+
+// CreateProcess takes the environment as one block of NUL-terminated entries
+// closed by an empty one. Windows expects it sorted by name, case-insensitively
+// in ordinal order; a name given twice keeps its last value.
+std::wstring environmentBlock(const std::vector<std::string>& env) {
+  std::vector<std::wstring> entries;
+  std::vector<std::wstring> names;
+  for (const std::string& e : env) {
+    const std::string_view name = EnvName(e);
+    bool replaced = false;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      if (SameEnvName(narrow(names[i]), name)) {
+        entries[i] = widen(e);
+        replaced = true;
+        break;
+      }
+    }
+    if (!replaced) {
+      entries.push_back(widen(e));
+      names.push_back(widen(name));
+    }
+  }
+  std::vector<std::size_t> order(entries.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return CompareStringOrdinal(names[a].c_str(), static_cast<int>(names[a].size()), names[b].c_str(),
+                                static_cast<int>(names[b].size()), TRUE) == CSTR_LESS_THAN;
+  });
+  std::wstring block;
+  for (std::size_t i : order) {
+    block += entries[i];
+    block += L'\0';
+  }
+  if (block.empty()) block += L'\0';
+  block += L'\0';
+  return block;
+}
+
+class Handle {
+ public:
+  Handle() = default;
+  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  HANDLE* out() {
+    reset();
+    return &h_;
+  }
+  void reset() {
+    if (h_ != nullptr) CloseHandle(h_);
+    h_ = nullptr;
+  }
+
+ private:
+  HANDLE h_ = nullptr;
+};
+
+// Reads until the child closes its end; keeps at most cap bytes (the tail)
+// when cap is not zero.
+void drain(HANDLE h, std::string& sink, std::size_t cap) {
+  std::string buf(kReadChunk, '\0');
+  for (;;) {
+    DWORD n = 0;
+    if (!ReadFile(h, buf.data(), kReadChunk, &n, nullptr) || n == 0) return;  // ERROR_BROKEN_PIPE at the end
+    sink.append(buf.data(), n);
+    if (cap != 0 && sink.size() > cap) sink.erase(0, sink.size() - cap);
+  }
+}
+
+bool hasNul(const Command& command) {
+  auto nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
+  return nul(command.program) || std::any_of(command.args.begin(), command.args.end(), nul) ||
+         std::any_of(command.env.begin(), command.env.end(), nul);
+}
+
+}  // namespace
+
+std::string_view EnvName(std::string_view entry) {
+  // The hidden per-drive entries ("=C:=C:\dir") begin with "=".
+  const std::size_t eq = entry.find('=', entry.empty() ? 0 : 1);
+  return entry.substr(0, eq);
+}
+
+bool SameEnvName(std::string_view a, std::string_view b) { return equalFold(a, b); }
+
+std::vector<std::string> Environ() {
+  std::vector<std::string> env;
+  wchar_t* block = GetEnvironmentStringsW();
+  if (block == nullptr) return env;
+  for (const wchar_t* p = block; *p != L'\0';) {
+    const std::wstring_view entry(p);
+    env.push_back(narrow(entry));
+    p += entry.size() + 1;
+  }
+  FreeEnvironmentStringsW(block);
+  return env;
+}
+
+std::string LookPath(std::string_view name, const std::vector<std::string>& env, std::string& error) {
+  error.clear();
+  const std::vector<std::string> exts = executableExtensions(env);
+  const std::string quoted = "exec: \"" + std::string(name) + "\": ";
+  if (name.find_first_of("\\/:") != std::string_view::npos) {
+    std::string found = probe(std::string(name), name, exts);
+    if (found.empty()) error = quoted + "no such executable file";
+    return found;
+  }
+  // Unlike the system's own search, neither the working directory nor the
+  // program's folder is searched, and only absolute PATH entries count.
+  for (std::string dir : splitPathList(envValue(env, "PATH"))) {
+    if (!isAbsolute(dir)) continue;
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    std::string found = probe(dir + std::string(name), name, exts);
+    if (!found.empty()) return found;
+  }
+  error = quoted + "executable file not found in %PATH%";
+  return {};
+}
+
+std::string FailureText(const ProcessResult& result) {
+  if (!result.started) return result.startError;
+  if (result.exitCode != 0) return "exit status " + std::to_string(static_cast<std::uint32_t>(result.exitCode));
+  return {};
+}
+
+ProcessResult RunProcess(const Command& command) {
+  ProcessResult result;
+  if (hasNul(command)) {
+    result.startError = "exec: \"" + command.program + "\": invalid argument (NUL byte)";
+    return result;
+  }
+  std::string lookError;
+  const std::string program = LookPath(command.program, command.env, lookError);
+  if (program.empty()) {
+    result.startError = lookError;
+    return result;
+  }
+  auto startFailed = [&](const char* what) {
+    result.startError = std::string(what) + " " + program + ": " + errorText(GetLastError());
+    return result;
+  };
+
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (nul.get() == nullptr) return startFailed("open NUL for");
+  Handle outRead, outWrite, errRead, errWrite;
+  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) ||
+      !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0)) {
+    return startFailed("pipe for");
+  }
+  // Our ends stay in this process.
+  SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+
+  // Only the three standard handles are inherited, even if another thread
+  // creates inheritable handles meanwhile.
+  HANDLE inherited[3] = {nul.get(), outWrite.get(), errWrite.get()};
+  SIZE_T attrSize = 0;
+  InitializeProcThreadAttributeList(nullptr, 1, 0, &attrSize);
+  std::vector<unsigned char> attrBuf(attrSize);
+  auto* attrs = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(attrBuf.data());
+  if (!InitializeProcThreadAttributeList(attrs, 1, 0, &attrSize)) return startFailed("attributes for");
+  if (!UpdateProcThreadAttribute(attrs, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, inherited, sizeof inherited, nullptr,
+                                 nullptr)) {
+    DeleteProcThreadAttributeList(attrs);
+    return startFailed("attributes for");
+  }
+
+  STARTUPINFOEXW si{};
+  si.StartupInfo.cb = sizeof si;
+  si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
+  si.StartupInfo.hStdInput = nul.get();
+  si.StartupInfo.hStdOutput = outWrite.get();
+  si.StartupInfo.hStdError = errWrite.get();
+  si.lpAttributeList = attrs;
+
+  const std::wstring application = widen(program);
+  std::wstring line = commandLine(command);
+  std::wstring block = environmentBlock(command.env);
+  PROCESS_INFORMATION pi{};
+  const BOOL created =
+      CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                     CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, block.data(),
+                     nullptr, &si.StartupInfo, &pi);
+  const DWORD createError = GetLastError();
+  DeleteProcThreadAttributeList(attrs);
+  if (!created) {
+    SetLastError(createError);
+    return startFailed("fork/exec");
+  }
+  result.started = true;
+  Handle process(pi.hProcess);
+  Handle thread(pi.hThread);
+  thread.reset();
+  // Our copies of the child's ends must go, or the reads never see the end.
+  outWrite.reset();
+  errWrite.reset();
+  nul.reset();
+
+  // Standard error is drained on its own thread while standard output is
+  // read here, so a child that fills either pipe cannot block.
+  std::thread errThread;
+  bool threaded = true;
+  try {
+    errThread = std::thread([&] { drain(errRead.get(), result.errorOutput, kErrorTail); });
+  } catch (...) {
+    threaded = false;  // then read one after the other; only a very chatty child could stall
+  }
+  drain(outRead.get(), result.output, 0);
+  if (threaded) {
+    errThread.join();
+  } else {
+    drain(errRead.get(), result.errorOutput, kErrorTail);
+  }
+
+  WaitForSingleObject(process.get(), INFINITE);
+  DWORD code = 0;
+  if (!GetExitCodeProcess(process.get(), &code)) {
+    result.started = false;
+    result.startError = "wait " + program + ": " + errorText(GetLastError());
+    return result;
+  }
+  result.exitCode = static_cast<int>(code);
+  return result;
+}
+
+}  // namespace tallowmere::base::os
