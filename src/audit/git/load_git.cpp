@@ -1,6 +1,43 @@
 #include "audit/git/load_git.h"
 
+#include "audit/git/merge_paths.h"
+#include "audit/git/parse_history.h"
+#include "audit/git/run_git.h"
+#include "base/text.h"
+
 namespace tallowmere::audit {
-// Placeholder until the Git loader lands.
-base::Result<GitHistory> LoadGit(const std::string&) { return base::Fail("git history loader not built yet"); }
+
+base::Result<GitHistory> LoadGit(const std::string& repo) {
+  // A shallow clone lacks the older commits a change may go back to.
+  auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"});
+  if (!shallow) return std::move(shallow).takeError();
+  if (base::TrimSpace(*shallow) == "true") return base::Fail("local Git history is shallow; use a complete clone");
+
+  auto head = runGit(repo, {"rev-parse", "--verify", "HEAD^{commit}"});
+  if (!head) return std::move(head).takeError();
+  GitHistory result;
+  result.Head = std::string(base::TrimSpace(*head));
+
+  // The log starts at the id just read, so a HEAD that moves meanwhile cannot
+  // make the history disagree with the id recorded for it; "--" keeps the id
+  // from being taken for a path.
+  auto log = runGit(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                           "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head,
+                           "--"});
+  if (!log) return std::move(log).takeError();
+  auto parsed = parseHistory(*log);
+  if (!parsed) return std::move(parsed).takeError();
+  log->clear();
+  log->shrink_to_fit();
+
+  for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
+    if (parsed->parents[i].size() < 2) continue;
+    if (auto reduced = reduceMerge(repo, parsed->commits[i], parsed->parents[i]); !reduced) {
+      return std::move(reduced).takeError();
+    }
+  }
+  result.Commits = std::move(parsed->commits);
+  return result;
+}
+
 }  // namespace tallowmere::audit

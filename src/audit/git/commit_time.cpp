@@ -1,0 +1,109 @@
+#include "audit/git/commit_time.h"
+
+#include <array>
+#include <cstdint>
+
+#include "base/quote.h"
+
+namespace tallowmere::audit {
+
+namespace {
+
+bool digits(std::string_view s, std::size_t pos, std::size_t n, int& out) {
+  if (pos + n > s.size()) return false;
+  int v = 0;
+  for (std::size_t i = pos; i < pos + n; ++i) {
+    const char c = s[i];
+    if (c < '0' || c > '9') return false;
+    v = v * 10 + (c - '0');
+  }
+  out = v;
+  return true;
+}
+
+bool leapYear(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
+
+int daysInMonth(int y, int m) {
+  static constexpr std::array<int, 12> kDays = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return m == 2 && leapYear(y) ? 29 : kDays[static_cast<std::size_t>(m - 1)];
+}
+
+// Days from 1970-01-01 to the given proleptic Gregorian date.
+std::int64_t daysFromCivil(std::int64_t y, int m, int d) {
+  y -= m <= 2 ? 1 : 0;
+  const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const std::int64_t yoe = y - era * 400;
+  const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+// Building a fixed-offset zone goes through cctz's registry; a history uses
+// few offsets, so the last ones are kept at hand.
+cctz::time_zone zoneFor(int offsetSeconds) {
+  struct Slot {
+    int offset;
+    cctz::time_zone zone;
+  };
+  thread_local std::array<Slot, 8> cache{};
+  thread_local std::size_t used = 0, next = 0;
+  for (std::size_t i = 0; i < used; ++i) {
+    if (cache[i].offset == offsetSeconds) return cache[i].zone;
+  }
+  const cctz::time_zone zone = cctz::fixed_time_zone(cctz::seconds(offsetSeconds));
+  cache[next] = Slot{offsetSeconds, zone};
+  next = (next + 1) % cache.size();
+  if (used < cache.size()) ++used;
+  return zone;
+}
+
+}  // namespace
+
+base::Result<base::Instant> parseCommitTime(std::string_view text) {
+  const std::string bad = "parsing time " + base::Quote(text) + " as RFC 3339";
+  int year, month, day, hour, minute, second;
+  if (!digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, month) ||
+      text[7] != '-' || !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) ||
+      text[13] != ':' || !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second)) {
+    return base::Fail(bad);
+  }
+  std::size_t pos = 19;
+  std::int32_t nanos = 0;
+  if (pos < text.size() && text[pos] == '.') {
+    ++pos;
+    const std::size_t start = pos;
+    std::int32_t scale = 100000000;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      // Digits past the ninth are below the instant's resolution.
+      nanos += (text[pos] - '0') * scale;
+      scale /= 10;
+      ++pos;
+    }
+    if (pos == start) return base::Fail(bad);
+  }
+  int offset = 0;
+  if (pos < text.size() && text[pos] == 'Z') {
+    ++pos;
+  } else if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+    int oh, om;
+    if (!digits(text, pos + 1, 2, oh) || pos + 3 >= text.size() || text[pos + 3] != ':' ||
+        !digits(text, pos + 4, 2, om)) {
+      return base::Fail(bad);
+    }
+    if (oh > 23 || om > 59) return base::Fail(bad + ": time zone offset out of range");
+    offset = (oh * 3600 + om * 60) * (text[pos] == '-' ? -1 : 1);
+    pos += 6;
+  } else {
+    return base::Fail(bad);
+  }
+  if (pos != text.size()) return base::Fail(bad + ": extra text " + base::Quote(text.substr(pos)));
+  if (month < 1 || month > 12) return base::Fail(bad + ": month out of range");
+  if (day < 1 || day > daysInMonth(year, month)) return base::Fail(bad + ": day out of range");
+  if (hour > 23) return base::Fail(bad + ": hour out of range");
+  if (minute > 59) return base::Fail(bad + ": minute out of range");
+  if (second > 59) return base::Fail(bad + ": second out of range");
+  const std::int64_t unix = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
+  return base::Instant(unix, nanos, zoneFor(offset));
+}
+
+}  // namespace tallowmere::audit

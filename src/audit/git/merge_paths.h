@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "audit/records.h"
+#include "base/result.h"
+
+namespace tallowmere::audit {
+
+// Reduces a merge's first-parent paths to those whose content at the merge
+// matches none of its parents (a conflict resolution or a change made in the
+// merge itself) and marks the merge as having no single author. Looks each
+// path up in the merge, then in the parents in order until one matches.
+base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string>& parents);
+
+}  // namespace tallowmere::audit

@@ -1,0 +1,53 @@
+#include "audit/git/run_git.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "base/os/process.h"
+
+namespace tallowmere::audit {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> kRemoved = {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE"};
+constexpr std::array<std::string_view, 5> kAdded = {"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1",
+                                                    "GIT_TERMINAL_PROMPT=0", "GIT_OPTIONAL_LOCKS=0",
+                                                    "GIT_ALLOW_PROTOCOL="};
+
+}  // namespace
+
+std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited) {
+  std::vector<std::string> env;
+  env.reserve(inherited.size() + kAdded.size());
+  for (const std::string& entry : inherited) {
+    const std::string_view name = base::os::EnvName(entry);
+    auto same = [&](std::string_view other) { return base::os::SameEnvName(name, base::os::EnvName(other)); };
+    if (std::any_of(kRemoved.begin(), kRemoved.end(), same) || std::any_of(kAdded.begin(), kAdded.end(), same)) {
+      continue;
+    }
+    env.push_back(entry);
+  }
+  for (std::string_view added : kAdded) env.emplace_back(added);
+  return env;
+}
+
+std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand) {
+  std::vector<std::string> args = {"-C", repo, "--literal-pathspecs", "-c", "core.fsmonitor=false",
+                                   "-c", "log.showSignature=false"};
+  args.insert(args.end(), subcommand.begin(), subcommand.end());
+  return args;
+}
+
+base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand) {
+  base::os::Command command{"git", gitArguments(repo, subcommand), gitEnvironment(base::os::Environ())};
+  base::os::ProcessResult result = base::os::RunProcess(command);
+  if (!result.Succeeded()) {
+    const std::string name = subcommand.empty() ? std::string() : subcommand.front();
+    return base::Fail("local git " + name + ": " + base::os::FailureText(result) +
+                      " (use a complete local clone; no fetch is performed)");
+  }
+  return std::move(result.output);
+}
+
+}  // namespace tallowmere::audit

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "base/result.h"
+
+namespace tallowmere::audit {
+
+// The environment git runs with: the inherited entries less those that could
+// point it at another repository, work tree or index, then the settings that
+// forbid fetching, prompting, replacement refs, optional locks and every
+// transport, which replace inherited entries of the same name.
+std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited);
+
+// The full argument list: the fixed prefix that designates the clone and
+// turns off path magic, file-system monitors and signature checks, then the
+// subcommand and its arguments.
+std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand);
+
+// Runs git (found through PATH, never in the working directory) on the clone
+// with empty standard input and returns its standard output. A start failure
+// or a non-zero exit reads
+// "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".
+base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand);
+
+}  // namespace tallowmere::audit
