@@ -1,0 +1,232 @@
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "base/os/fs.h"
+
+// Windows has no file-creation mask and no POSIX modes: new directories and
+// files take the security of the directory they are made in. A mode without
+// the owner-write bit makes a read-only file, as the POSIX side would.
+namespace tallowmere::base::os {
+
+namespace {
+
+std::wstring widen(std::string_view s) {
+  if (s.empty()) return {};
+  const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+  if (n <= 0) return {};
+  std::wstring out(static_cast<std::size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n);
+  return out;
+}
+
+std::string narrow(std::wstring_view s) {
+  if (s.empty()) return {};
+  const int n = WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return {};
+  std::string out(static_cast<std::size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), out.data(), n, nullptr, nullptr);
+  return out;
+}
+
+// The system's reason for an error code, in the form messages are written:
+// lower-case start, no final full stop.
+std::string errorText(DWORD code) {
+  wchar_t* buf = nullptr;
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  std::string text;
+  if (n != 0 && buf != nullptr) text = narrow(std::wstring_view(buf, n));
+  if (buf != nullptr) LocalFree(buf);
+  while (!text.empty() && (text.back() == '\r' || text.back() == '\n' || text.back() == ' ' || text.back() == '.')) {
+    text.pop_back();
+  }
+  if (text.empty()) return "error " + std::to_string(code);
+  if (text[0] >= 'A' && text[0] <= 'Z') text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+Error pathError(const std::string& op, const std::string& path, DWORD code) {
+  return Fail(op + " " + path + ": " + errorText(code));
+}
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+bool notFound(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+class Handle {
+ public:
+  explicit Handle(HANDLE h) : h_(h) {}
+  ~Handle() {
+    if (valid()) CloseHandle(h_);
+  }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
+  HANDLE get() const { return h_; }
+  // Closes now so that a failed close reaches the caller.
+  bool close() {
+    const HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return CloseHandle(h) != 0;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+Status removeTree(const std::wstring& path, const std::string& shown) {
+  const DWORD attrs = GetFileAttributesW(path.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) {
+    const DWORD err = GetLastError();
+    if (notFound(err)) return {};
+    return pathError("remove", shown, err);
+  }
+  // A link or junction is removed itself; what it points to is left alone.
+  const bool isLink = (attrs & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+  if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    if (!isLink) {
+      WIN32_FIND_DATAW entry;
+      const std::wstring pattern = path + L"\\*";
+      const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+      if (find != INVALID_HANDLE_VALUE) {
+        Status firstError;
+        do {
+          const std::wstring name = entry.cFileName;
+          if (name == L"." || name == L"..") continue;
+          auto removed = removeTree(path + L"\\" + name, shown + "\\" + narrow(name));
+          if (!removed && firstError) firstError = std::move(removed);
+        } while (FindNextFileW(find, &entry) != 0);
+        FindClose(find);
+        if (!firstError) return firstError;
+      }
+    }
+    if (RemoveDirectoryW(path.c_str()) == 0) return pathError("remove", shown, GetLastError());
+    return {};
+  }
+  if ((attrs & FILE_ATTRIBUTE_READONLY) != 0) SetFileAttributesW(path.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY);
+  if (DeleteFileW(path.c_str()) == 0) return pathError("remove", shown, GetLastError());
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  const std::wstring wide = widen(path);
+  const DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Fail("read " + path + ": is a directory");
+  }
+  Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file.valid()) return pathError("open", path, GetLastError());
+  std::string out;
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0) {
+    out.reserve(static_cast<std::size_t>(size.QuadPart));
+  }
+  char buf[1 << 16];
+  for (;;) {
+    DWORD n = 0;
+    if (::ReadFile(file.get(), buf, sizeof buf, &n, nullptr) == 0) return pathError("read", path, GetLastError());
+    if (n == 0) break;
+    out.append(buf, n);
+  }
+  return out;
+}
+
+Result<bool> PathExists(const std::string& path) {
+  // The attributes of a symbolic link or junction are its own; the target is
+  // not consulted, so a dangling link still exists.
+  if (GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  const DWORD err = GetLastError();
+  if (notFound(err)) return false;
+  return pathError("lstat", path, err);
+}
+
+Status MkdirAll(const std::string& path, unsigned mode) {
+  const std::wstring wide = widen(path);
+  DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES) {
+    if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+    return pathError("mkdir", path, ERROR_DIRECTORY);
+  }
+  std::size_t end = path.size();
+  while (end > 0 && isSeparator(path[end - 1])) --end;
+  std::size_t start = end;
+  while (start > 0 && !isSeparator(path[start - 1])) --start;
+  if (start > 1) {
+    std::string parent = path.substr(0, start - 1);
+    // "C:" alone means the current directory of drive C, not its root.
+    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+    if (auto made = MkdirAll(parent, mode); !made) return made;
+  }
+  if (CreateDirectoryW(wide.c_str(), nullptr) == 0) {
+    const DWORD err = GetLastError();
+    attrs = GetFileAttributesW(wide.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
+    return pathError("mkdir", path, err);
+  }
+  return {};
+}
+
+Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned /*mode*/) {
+  std::random_device rd;
+  std::uniform_int_distribution<std::uint32_t> draw;
+  for (int attempt = 0; attempt < 10000; ++attempt) {
+    const std::string dir = JoinPath(parent, prefix + std::to_string(draw(rd)));
+    if (CreateDirectoryW(widen(dir).c_str(), nullptr) != 0) return dir;
+    const DWORD err = GetLastError();
+    if (err != ERROR_ALREADY_EXISTS) return pathError("mkdir", dir, err);
+  }
+  return pathError("mkdirtemp", JoinPath(parent, prefix + "*"), ERROR_ALREADY_EXISTS);
+}
+
+Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  const DWORD attrs = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  // CREATE_NEW fails on any existing name, a link included, so nothing is
+  // ever written through a link.
+  Handle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                          attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file.valid()) return pathError("open", path, GetLastError());
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
+    DWORD n = 0;
+    if (::WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) == 0) {
+      return pathError("write", path, GetLastError());
+    }
+    done += n;
+  }
+  if (!file.close()) return pathError("close", path, GetLastError());
+  return {};
+}
+
+Status RenameNoReplace(const std::string& from, const std::string& to) {
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.
+  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) != 0) return {};
+  return Fail("rename " + from + " " + to + ": " + errorText(GetLastError()));
+}
+
+Status RemoveAll(const std::string& path) { return removeTree(widen(path), path); }
+
+std::string JoinPath(const std::string& dir, std::string_view name) {
+  std::string out = dir;
+  if (!out.empty() && !isSeparator(out.back())) out += '\\';
+  out += name;
+  return out;
+}
+
+}  // namespace tallowmere::base::os
