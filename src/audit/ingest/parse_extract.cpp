@@ -1,8 +1,98 @@
 #include "audit/ingest/parse_extract.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "audit/ingest/columns.h"
+#include "audit/ingest/csv_reader.h"
+#include "audit/ingest/end_checks.h"
+#include "audit/ingest/event_refs.h"
+#include "audit/ingest/row_handlers.h"
+#include "base/text.h"
+#include "base/zone.h"
+
 namespace tallowmere::audit {
-// Placeholder until the extract reader lands.
-base::Result<Extract> ParseExtract(std::string_view, const Config&) {
-  return base::Fail("extract reader not built yet");
+
+namespace {
+
+// Decided by the first line alone (up to and including its LF), quoted text
+// included: more semicolons than commas means the semicolon; a tie, even
+// zero to zero, means the comma.
+char chooseDelimiter(std::string_view bytes) {
+  const std::size_t lf = bytes.find('\n');
+  const std::string_view first = lf == std::string_view::npos ? bytes : bytes.substr(0, lf + 1);
+  const auto semicolons = std::count(first.begin(), first.end(), ';');
+  const auto commas = std::count(first.begin(), first.end(), ',');
+  return semicolons > commas ? ';' : ',';
 }
+
+// An upper bound on the number of rows, so that the event list is allocated
+// once: growing a list of a million events by doubling would hold the old and
+// the new copy at the same time. Capacity that no event fills is never touched.
+std::size_t lineCountBound(std::string_view bytes) {
+  std::size_t lines = 1;
+  const char* p = bytes.data();
+  const char* end = p + bytes.size();
+  while (p < end) {
+    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (lf == nullptr) break;
+    ++lines;
+    p = lf + 1;
+  }
+  return lines;
+}
+
+base::Status dispatch(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
+  const std::string_view kind = row.Cell(Col::RecordKind);
+  if (kind == "event") return HandleEventRow(row, zone, refs, extract);
+  if (kind == "meta") return HandleMetaRow(row, extract);
+  if (kind == "receiver") return HandleReceiverRow(row, zone, extract);
+  if (kind == "objaudit") return HandleObjauditRow(row, extract);
+  if (kind == "sysval") return HandleSysvalRow(row, extract);
+  return RowError(row, Col::RecordKind, "unknown record kind " + std::string(kind));
+}
+
+}  // namespace
+
+base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config) {
+  auto zone = base::LoadZone(config.SystemTimezone);
+  if (!zone) return base::Fail("system_timezone: " + zone.error());
+
+  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  CsvReader csv(bytes, chooseDelimiter(bytes));
+
+  switch (csv.Next()) {
+    case CsvReader::Step::End: return base::Fail("line 1: header: EOF");
+    case CsvReader::Step::Fault: return base::Fail("line 1: header: " + csv.fault().Message());
+    case CsvReader::Step::Record: break;
+  }
+  auto header = Header::Read(csv.cells());
+  if (!header) return std::move(header).takeError();
+  const std::size_t width = header->names.size();
+
+  Extract extract;
+  extract.Events.reserve(lineCountBound(bytes) - 1);
+  EventRefSet refs(extract.Events);
+
+  for (;;) {
+    const CsvReader::Step step = csv.Next();
+    if (step == CsvReader::Step::End) break;
+    if (step == CsvReader::Step::Fault) {
+      const CsvFault& f = csv.fault();
+      return RowError(f.startLine, header->NameAt(f.field), f.Message());
+    }
+    const Row row{csv.cells(), *header, csv.recordLine()};
+    if (row.cells.size() != width) {
+      return RowError(row, Col::RecordKind,
+                      fmt::format("expected {} cells, got {}; truncated export", width, row.cells.size()));
+    }
+    if (auto handled = dispatch(row, *zone, refs, extract); !handled) return std::move(handled).takeError();
+  }
+
+  if (auto checked = CheckExtractEnd(*zone, extract); !checked) return std::move(checked).takeError();
+  return extract;
+}
+
 }  // namespace tallowmere::audit

@@ -1,0 +1,144 @@
+#include "audit/ingest/csv_reader.h"
+
+#include <fmt/format.h>
+
+#include <cstring>
+
+namespace tallowmere::audit {
+
+std::string CsvFault::Message() const {
+  if (startLine != line) {
+    return fmt::format("record on line {}; parse error on line {}, column {}: {}", startLine, line, column, text);
+  }
+  return fmt::format("parse error on line {}, column {}: {}", line, column, text);
+}
+
+CsvReader::CsvReader(std::string_view input, char delimiter) : input_(input), delimiter_(delimiter) {}
+
+bool CsvReader::readLine(Line& line) {
+  if (pos_ >= input_.size()) return false;
+  const char* begin = input_.data() + pos_;
+  const std::size_t left = input_.size() - pos_;
+  const auto* lf = static_cast<const char*>(std::memchr(begin, '\n', left));
+  std::size_t size = lf != nullptr ? static_cast<std::size_t>(lf - begin) : left;
+  line.newline = lf != nullptr;
+  pos_ += line.newline ? size + 1 : size;
+  // One CR before the LF, or at the very end of the input, is not data.
+  line.crDropped = size > 0 && begin[size - 1] == '\r';
+  if (line.crDropped) --size;
+  line.content = std::string_view(begin, size);
+  line.number = nextLine_++;
+  return true;
+}
+
+CsvReader::Step CsvReader::fail(std::string_view text, std::int64_t line, std::int64_t column) {
+  fault_ = CsvFault{recordLine_, line, column, spans_.size(), text};
+  return Step::Fault;
+}
+
+CsvReader::Step CsvReader::Next() {
+  spans_.clear();
+  cells_.clear();
+  scratch_.clear();
+
+  Line line;
+  do {
+    if (!readLine(line)) return Step::End;
+  } while (line.content.empty());  // an empty line (or a lone CR) is no record
+  recordLine_ = line.number;
+
+  std::int64_t lineNo = line.number;
+  std::int64_t column = 1;
+  std::string_view rest = line.content;
+  const char delim = delimiter_;
+
+  for (;;) {
+    if (rest.empty() || rest.front() != '"') {
+      std::size_t i = 0;
+      const std::size_t n = rest.size();
+      while (i < n && rest[i] != delim && rest[i] != '"') ++i;
+      if (i < n && rest[i] == '"') return fail(kCsvBareQuote, lineNo, column + static_cast<std::int64_t>(i));
+      spans_.push_back(Span{rest.data(), 0, i});
+      if (i == n) break;
+      rest.remove_prefix(i + 1);
+      column += static_cast<std::int64_t>(i + 1);
+      continue;
+    }
+
+    // Quoted. The cell is a view of the input until a doubled quote or a
+    // CR LF forces the unescaped text into scratch_; from then on the rest of
+    // the cell is appended there as well.
+    rest.remove_prefix(1);
+    column += 1;
+    const char* segment = rest.data();
+    bool copied = false;
+    std::size_t copyStart = 0;
+    auto flush = [&](const char* end) {
+      if (!copied) {
+        copied = true;
+        copyStart = scratch_.size();
+      }
+      scratch_.append(segment, static_cast<std::size_t>(end - segment));
+    };
+    auto finish = [&](const char* end) {
+      if (copied) {
+        flush(end);
+        spans_.push_back(Span{nullptr, copyStart, scratch_.size() - copyStart});
+      } else {
+        spans_.push_back(Span{segment, 0, static_cast<std::size_t>(end - segment)});
+      }
+    };
+
+    bool recordDone = false;
+    for (;;) {
+      const auto* quote = static_cast<const char*>(std::memchr(rest.data(), '"', rest.size()));
+      if (quote != nullptr) {
+        const auto i = static_cast<std::size_t>(quote - rest.data());
+        column += static_cast<std::int64_t>(i + 1);
+        const std::string_view after = rest.substr(i + 1);
+        if (!after.empty() && after.front() == '"') {
+          flush(quote + 1);  // keeps one of the two quotes
+          segment = after.data() + 1;
+          rest = after.substr(1);
+          column += 1;
+          continue;
+        }
+        if (!after.empty() && after.front() == delim) {
+          finish(quote);
+          rest = after.substr(1);
+          column += 1;
+          break;
+        }
+        if (after.empty()) {
+          finish(quote);
+          recordDone = true;
+          break;
+        }
+        return fail(kCsvExtraneousQuote, lineNo, column - 1);
+      }
+      if (rest.empty() && !line.newline) return fail(kCsvExtraneousQuote, lineNo, column);
+      // The line break is part of the cell; a CR LF becomes LF.
+      if (line.crDropped && line.newline) {
+        flush(rest.data() + rest.size());
+        segment = rest.data() + rest.size() + 1;
+      }
+      column += static_cast<std::int64_t>(rest.size() + (line.newline ? 1 : 0));
+      if (!line.newline || !readLine(line)) return fail(kCsvExtraneousQuote, lineNo, column);
+      if (!line.content.empty() || line.newline) {
+        lineNo = line.number;
+        column = 1;
+      }
+      rest = line.content;
+    }
+    if (recordDone) break;
+  }
+
+  cells_.reserve(spans_.size());
+  for (const Span& s : spans_) {
+    cells_.emplace_back(s.raw != nullptr ? std::string_view(s.raw, s.size)
+                                         : std::string_view(scratch_).substr(s.offset, s.size));
+  }
+  return Step::Record;
+}
+
+}  // namespace tallowmere::audit

@@ -1,0 +1,90 @@
+#include "audit/ingest/event_refs.h"
+
+#include <array>
+#include <utility>
+
+namespace tallowmere::audit {
+
+namespace {
+
+using Pieces = std::array<std::string_view, 5>;
+
+Pieces piecesOf(std::string_view library, std::string_view name, std::string_view sequence) {
+  return {library, "/", name, "/", sequence};
+}
+
+// Equality of the two concatenations without building them: a solidus inside
+// a library or receiver name must not make two different texts look alike,
+// nor two equal texts look different.
+bool sameText(const Pieces& a, const Pieces& b) {
+  std::size_t total = 0;
+  for (auto p : a) total += p.size();
+  for (auto p : b) total -= p.size();
+  if (total != 0) return false;
+  std::size_t ia = 0, ib = 0, oa = 0, ob = 0;
+  while (ia < a.size() && ib < b.size()) {
+    if (oa == a[ia].size()) { ++ia; oa = 0; continue; }
+    if (ob == b[ib].size()) { ++ib; ob = 0; continue; }
+    const std::size_t n = std::min(a[ia].size() - oa, b[ib].size() - ob);
+    if (a[ia].substr(oa, n) != b[ib].substr(ob, n)) return false;
+    oa += n;
+    ob += n;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t EventRefSet::hashOf(const Ref& ref) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the reference text
+  for (std::string_view p : piecesOf(ref.library, ref.name, ref.sequence)) {
+    for (unsigned char c : p) {
+      h ^= c;
+      h *= 0x100000001b3ULL;
+    }
+  }
+  h ^= h >> 33;  // spread the bits that the mask keeps
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
+}
+
+bool EventRefSet::sameAs(const Ref& ref, std::size_t index) const {
+  const AuditEvent& e = events_[index];
+  return sameText(piecesOf(ref.library, ref.name, ref.sequence),
+                  piecesOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence));
+}
+
+bool EventRefSet::Contains(const Ref& ref) const {
+  if (slots_.empty()) return false;
+  const std::uint64_t h = hashOf(ref);
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
+    const Slot& s = slots_[i];
+    if (s.index == kEmpty) return false;
+    if (s.hash == h && sameAs(ref, s.index)) return true;
+  }
+}
+
+void EventRefSet::Add(const Ref& ref, std::size_t index) {
+  if ((size_ + 1) * 2 > slots_.size()) grow();
+  const std::uint64_t h = hashOf(ref);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(h) & mask;
+  while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+  slots_[i] = Slot{h, index};
+  ++size_;
+}
+
+void EventRefSet::grow() {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : slots_.size() * 2));
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& s : old) {
+    if (s.index == kEmpty) continue;
+    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+    while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+    slots_[i] = s;
+  }
+}
+
+}  // namespace tallowmere::audit

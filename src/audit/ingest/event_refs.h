@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "audit/records.h"
+
+namespace tallowmere::audit {
+
+// The references of the events read so far. It stores only indexes into the
+// extract's event list and compares the full reference text
+// (library "/" name "/" sequence) against those events, so a million events
+// cost a few bytes each rather than a string apiece.
+class EventRefSet {
+ public:
+  explicit EventRefSet(const std::vector<AuditEvent>& events) : events_(events) {}
+
+  struct Ref {
+    std::string_view library;
+    std::string_view name;
+    std::string_view sequence;
+  };
+
+  bool Contains(const Ref& ref) const;
+  // events[index] must carry ref and must not be in the set yet.
+  void Add(const Ref& ref, std::size_t index);
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t index = kEmpty;
+  };
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  static std::uint64_t hashOf(const Ref& ref);
+  bool sameAs(const Ref& ref, std::size_t index) const;
+  void grow();
+
+  const std::vector<AuditEvent>& events_;
+  std::vector<Slot> slots_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace tallowmere::audit

@@ -1,0 +1,85 @@
+#include <algorithm>
+#include <array>
+
+#include "audit/ingest/parse_time.h"
+#include "audit/ingest/row_handlers.h"
+#include "base/text.h"
+
+namespace tallowmere::audit {
+
+namespace {
+
+bool knownType(std::string_view t) { return t == "CO" || t == "DO" || t == "ZC" || t == "OR" || t == "OM"; }
+
+bool sequenceDigits(std::string_view s) {
+  return !s.empty() && s.size() <= 21 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+}  // namespace
+
+base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
+  auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
+  if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
+
+  std::string type = base::ToUpper(row.Cell(Col::EntryType));
+  if (!knownType(type)) return RowError(row, Col::EntryType, "unknown journal type");
+
+  const std::string_view previousLibrary = row.Cell(Col::PreviousLibrary);
+  const std::string_view previousName = row.Cell(Col::PreviousName);
+  if (type == "OM") {
+    constexpr std::string_view kReExport = "required for OM events; re-export with the current extraction script";
+    if (previousLibrary.empty()) return RowError(row, Col::PreviousLibrary, kReExport);
+    if (previousName.empty()) return RowError(row, Col::PreviousName, kReExport);
+  }
+
+  const std::string_view sequence = row.Cell(Col::SequenceNumber);
+  if (!sequenceDigits(sequence)) return RowError(row, Col::SequenceNumber, "expected up to 21 decimal digits");
+
+  for (Col c : {Col::ObjectLibrary, Col::ObjectName, Col::ObjectType, Col::ReceiverLibrary, Col::ReceiverName}) {
+    if (row.Cell(c).empty()) return RowError(row, c, "required for an event");
+  }
+
+  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
+  if (refs.Contains(ref)) {
+    std::string text;
+    text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
+    return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
+  }
+
+  std::string_view jobNumber, jobUser = row.Cell(Col::JobUser), jobName;
+  if (const std::string_view qualified = row.Cell(Col::QualifiedJobName); !qualified.empty()) {
+    const std::size_t first = qualified.find('/');
+    const std::size_t second = first == std::string_view::npos ? first : qualified.find('/', first + 1);
+    if (second == std::string_view::npos || qualified.find('/', second + 1) != std::string_view::npos) {
+      return RowError(row, Col::QualifiedJobName, "expected number/user/name");
+    }
+    jobNumber = qualified.substr(0, first);
+    jobUser = qualified.substr(first + 1, second - first - 1);
+    jobName = qualified.substr(second + 1);
+  }
+
+  AuditEvent& e = extract.Events.emplace_back();
+  e.Type = std::move(type);
+  e.Timestamp = *timestamp;
+  e.Sequence = sequence;
+  e.Profile = base::ToUpper(row.Cell(Col::UserName));
+  e.Job.Number = jobNumber;
+  e.Job.User = jobUser;
+  e.Job.Name = jobName;
+  e.Program.Library = row.Cell(Col::ProgramLibrary);
+  e.Program.Name = row.Cell(Col::ProgramName);
+  e.RemoteAddress = row.Cell(Col::RemoteAddress);
+  e.System = row.Cell(Col::SystemName);
+  e.Object.Library = base::ToUpper(row.Cell(Col::ObjectLibrary));
+  e.Object.Name = base::ToUpper(row.Cell(Col::ObjectName));
+  e.Object.Type = base::ToUpper(row.Cell(Col::ObjectType));
+  e.PreviousObject.Library = base::ToUpper(previousLibrary);
+  e.PreviousObject.Name = base::ToUpper(previousName);
+  e.PreviousObject.Type = e.Object.Type;
+  e.ReceiverLibrary = ref.library;
+  e.ReceiverName = ref.name;
+  refs.Add(ref, extract.Events.size() - 1);
+  return {};
+}
+
+}  // namespace tallowmere::audit

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cctz/time_zone.h>
+
+#include "audit/ingest/columns.h"
+#include "audit/ingest/event_refs.h"
+#include "audit/records.h"
+#include "base/result.h"
+
+// One handler per record kind. Each checks its row in a fixed order, reports
+// the first failed check as a row error and otherwise adds its record.
+namespace tallowmere::audit {
+
+base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract);
+base::Status HandleReceiverRow(const Row& row, const cctz::time_zone& zone, Extract& extract);
+base::Status HandleSysvalRow(const Row& row, Extract& extract);
+base::Status HandleObjauditRow(const Row& row, Extract& extract);
+// Metadata, or an object-inventory count under the key inventory_count.
+base::Status HandleMetaRow(const Row& row, Extract& extract);
+
+}  // namespace tallowmere::audit
