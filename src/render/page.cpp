@@ -1,0 +1,280 @@
+// The report page, written line by line in the order the reader sees it.
+// Every fixed text of the page lives in this file; inserted values go through
+// one escaping routine, and only the built-in style sheet is inserted as is.
+#include "render/page.h"
+
+#include <cmath>
+#include <string>
+
+#include "render/html_escape.h"
+#include "render/page_data.h"
+#include "render/report_css.h"
+#include "render/shortest_double.h"
+#include "render/stamp.h"
+
+namespace tallowmere::render {
+
+namespace {
+
+// The page buffer. Calling it appends template text as written; v() appends a
+// value, escaped.
+class Page {
+ public:
+  Page& operator()(std::string_view fixed) {
+    out_.append(fixed);
+    return *this;
+  }
+  Page& v(std::string_view value) {
+    AppendEscaped(out_, value);
+    return *this;
+  }
+  Page& v(std::int64_t n) { return v(std::to_string(n)); }
+  Page& v(std::size_t n) { return v(std::to_string(n)); }
+  Page& v(double d) { return v(FormatShortest(d)); }
+  Page& css(std::string_view sheet) {
+    out_.append(sheet);
+    return *this;
+  }
+  void endLine() { out_ += '\n'; }
+  std::string take() && { return std::move(out_); }
+
+ private:
+  std::string out_;
+};
+
+struct View {
+  const audit::Report& report;
+  const std::map<std::string, std::string>& metadata;
+  std::string_view version;
+  std::string_view inputHash;
+  const PageData& data;
+
+  std::string_view meta(const std::string& key) const {
+    const auto it = metadata.find(key);
+    return it == metadata.end() ? std::string_view() : std::string_view(it->second);
+  }
+};
+
+void objectText(Page& p, const audit::Object& o) { p.v(o.Library)("/").v(o.Name)(" ").v(o.Type); }
+
+// Lines 1 to 3: document, head with the style sheet, skip link and frame.
+void documentStart(Page& p) {
+  p("<!doctype html>").endLine();
+  p(R"(<html lang="en"><head><meta charset="utf-8">)"
+    R"(<meta name="viewport" content="width=device-width,initial-scale=1">)"
+    "<title>tallowmere — production change audit</title><style>")
+      .css(reportCss())("</style></head>")
+      .endLine();
+  p(R"(<body><a class="skip" href="#coverage">Skip to coverage</a><main class="frame"><article class="sheet">)")
+      .endLine();
+}
+
+// Line 4.
+void header(Page& p, const View& w) {
+  const audit::Coverage& c = w.report.Coverage;
+  p(R"(<header class="rep-head"><div><div class="brand">tallowmere</div><h1>Production change audit</h1>)"
+    R"(<p>Local evidence. Coverage before conclusions.</p></div><dl class="meta">)")
+      ("<dt>System</dt><dd>").v(w.meta("system_name"))("</dd>")
+      ("<dt>Release</dt><dd>").v(w.meta("release"))(" · ").v(w.meta("ptf_level"))("</dd>")
+      ("<dt>Window</dt><dd>").v(stamp(c.Window.Start))(" → ").v(stamp(c.Window.End))(" (exclusive)</dd>")
+      ("<dt>Observed</dt><dd>").v(stamp(c.ObservedAt))("</dd>")
+      ("<dt>Tool</dt><dd>").v(w.version)("</dd>")
+      ("</dl></header>")
+      .endLine();
+}
+
+// Line 5. The warning sign is the same in every state; the colours differ.
+void verdict(Page& p, const View& w) {
+  p(R"(<div class="verdict )").v(w.data.Status)(R"(" role="status">)")
+      (R"(<span class="status-icon" aria-hidden="true"><svg viewBox="0 0 24 24">)")
+      (R"(<path d="M12 3 2 21h20L12 3Z" fill="none" stroke="currentColor" stroke-width="2"/>)")
+      (R"(<path d="M12 9v6m0 2v2" fill="none" stroke="currentColor" stroke-width="2"/></svg></span>)")
+      ("<div><h2>").v(w.report.Verdict)("</h2>")
+      ("<p>Receiver availability and current audit settings are checked below. Current settings do not establish "
+       "historical continuity. Nothing here certifies compliance.</p></div></div>")
+      .endLine();
+}
+
+// Line 6.
+void stats(Page& p, const View& w) {
+  p(R"(<ul class="stats" aria-label="Summary counts">)")
+      (R"(<li class="stat"><strong>)").v(w.report.EventCount)("</strong><span>recorded production changes</span></li>")
+      (R"(<li class="stat is-bad"><strong>)").v(w.data.High)("</strong><span>high findings</span></li>")
+      (R"(<li class="stat is-warn"><strong>)").v(w.data.Medium)("</strong><span>medium findings</span></li>")
+      (R"(<li class="stat cyan"><strong>)").v(w.report.Coverage.Gaps.size())("</strong><span>receiver gaps</span></li>")
+      ("</ul>")
+      .endLine();
+}
+
+// Lines 7 to 13: section 01, coverage.
+void coverage(Page& p, const View& w) {
+  const audit::Coverage& c = w.report.Coverage;
+  const std::size_t receivers = c.Receivers.size();
+  const std::size_t gaps = c.Gaps.size();
+
+  p(R"(<section class="sec" id="coverage"><h2><span class="n">01</span> Coverage</h2>)")
+      (R"(<p class="lede">Incomplete coverage means changes may be invisible. No changes are counted as compliant. )"
+       "Audit-setting and inventory observations are snapshots at extraction time.</p>")
+      .endLine();
+
+  p(R"(<div class="cov"><div class="cov-grid"><div><h3>QAUDJRN receivers</h3>)")
+      (R"(<svg class="timeline" viewBox="0 0 100 10" preserveAspectRatio="none" role="img" aria-label=")")
+      .v(receivers)(" receivers; ").v(gaps)(R"( gaps. Exact intervals listed below.">)")
+      (R"(<defs><pattern id="gap-hatch" width="3" height="3" patternUnits="userSpaceOnUse" )"
+       R"~(patternTransform="rotate(45)"><rect width="3" height="3" fill="#fee2e2"/>)~"
+       R"(<path d="M0 0v3" stroke="#991b1b" stroke-width="1"/></pattern></defs>)");
+  for (const Segment& s : w.data.Segments) {
+    p(R"(<rect class=")").v(s.Class)(R"(" x=")").v(s.X)(R"(" y="0" width=")").v(s.Width)(R"(" height="10"/>)");
+  }
+  p("</svg>").endLine();
+
+  p("<p>").v(receivers)(" receivers · ").v(gaps)(R"( gaps</p><ul class="gap-list">)");
+  for (const audit::Interval& g : c.Gaps) p("<li>Gap: ").v(stamp(g.Start))(" → ").v(stamp(g.End))("</li>");
+  p("</ul></div>").endLine();
+
+  p(R"(<div><h3>System audit values</h3><ul class="chips">)");
+  for (const Flag& f : w.data.Flags) {
+    if (f.Present) {
+      p(R"(<li class="chip ">✓ )").v(f.Name)("</li>");
+    } else {
+      p(R"(<li class="chip miss">■ Missing: )").v(f.Name)("</li>");
+    }
+  }
+  p("</ul>");
+  for (const auto& [name, value] : c.Sysvals) p("<p><code>").v(name)(" = ").v(value)("</code></p>");
+  p("</div>").endLine();
+
+  p("<div><h3>Object auditing</h3><p>").v(c.Objects.size())(" inventory rows<br>")
+      .v(c.UnauditedObjects.size())(" unaudited or unavailable objects</p>");
+  for (const auto& [library, count] : c.Inventory) {
+    p("<p><code>").v(library)("</code>: ").v(count)(" objects expected</p>");
+  }
+  p("</div></div>").endLine();
+
+  if (!c.Missing.empty()) {
+    p("<h3>Missing coverage evidence</h3><ul>");
+    for (const std::string& m : c.Missing) p("<li>").v(m)("</li>");
+    p("</ul>");
+  }
+  p.endLine();
+
+  p("<h3>Receiver evidence</h3><ul>");
+  for (const audit::Receiver& r : c.Receivers) {
+    p(R"(<li class="mono">)").v(r.Library)("/").v(r.Name)(" · ").v(r.Status)(" · ").v(stamp(r.Attach))(" → ");
+    if (r.Detach.IsZero()) {
+      p("currently attached");
+    } else {
+      p.v(stamp(r.Detach));
+    }
+    p("</li>");
+  }
+  if (c.Receivers.empty()) p("<li>No receivers supplied.</li>");
+  p("</ul></div></section>").endLine();
+}
+
+// Line 14: section 02, findings.
+void findings(Page& p, const View& w) {
+  const audit::Report& r = w.report;
+  p(R"(<section class="sec" id="findings"><h2><span class="n">02</span> Findings</h2>)");
+  if (r.Findings.empty()) {
+    p(R"(<div class="panel"><h3>No findings in the recorded evidence</h3><p>)");
+    p(r.Coverage.Complete
+          ? "No configured rule raised a finding. This is not an approval or compliance certificate."
+          : "Coverage is incomplete. An empty finding set cannot establish that nothing happened.");
+    p("</p><p>Expecting changes? Check <code>production_libraries</code> and the extraction window.</p></div>");
+  } else {
+    p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(r.Findings.size())
+        (" findings · severity, then time</caption><thead><tr>")
+        (R"(<th scope="col">Severity</th><th scope="col">Finding</th><th scope="col">Object / profile</th>)")
+        (R"(<th scope="col">Evidence</th></tr></thead><tbody>)");
+    for (const audit::Finding& f : r.Findings) {
+      p(R"(<tr><td data-l="Severity"><span class="sev )").v(f.Severity)(R"(">)")
+          (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
+          (f.Severity == "high" ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
+          .v(f.Severity)("</span></td>")
+          (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
+          (R"(<span class="finding-detail">)").v(f.Detail)("</span></td>")
+          (R"(<td data-l="Object" class="mono">)");
+      objectText(p, f.Object);
+      p("<br>").v(f.Profile)("<br>").v(f.Person)("</td>")(R"(<td data-l="Evidence" class="mono">)");
+      if (!f.Timestamp.IsZero()) p.v(stamp(f.Timestamp))("<br>");
+      p.v(f.EventRef);
+      if (!f.CommitRef.empty()) p("<br>Commit ").v(f.CommitRef);
+      p("</td></tr>");
+    }
+    p("</tbody></table></div>");
+  }
+  p("</section>").endLine();
+}
+
+// Line 15: one section 03 per application; every one is numbered 03.
+void applications(Page& p, const View& w) {
+  for (const audit::Section& s : w.report.Sections) {
+    p(R"(<section class="sec"><h2><span class="n">03</span> Production changes · )").v(s.Name)("</h2>");
+    if (s.Events.empty()) {
+      p(R"(<div class="panel"><p>No recorded changes for this application. )"
+        "Check coverage before interpreting an empty set.</p></div>");
+    } else {
+      p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(s.Events.size())
+          (" recorded changes · complete recorded set, not just findings</caption><thead><tr>")
+          (R"(<th scope="col">Time / type</th><th scope="col">Object</th><th scope="col">Who</th>)")
+          (R"(<th scope="col">Source / journal reference</th></tr></thead><tbody>)");
+      for (const audit::EventResult& er : s.Events) {
+        const audit::AuditEvent& e = er.Event;
+        p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
+            (R"(<td data-l="Object" class="mono">)");
+        objectText(p, e.Object);
+        if (!e.PreviousObject.Name.empty()) {
+          p("<br>From ").v(e.PreviousObject.Library)("/").v(e.PreviousObject.Name);
+        }
+        p("</td>")(R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)("</code></td>")
+            (R"(<td data-l="Evidence" class="mono">)");
+        if (er.Commit != nullptr) {
+          p.v(er.Commit->Hash);
+        } else {
+          p("No source correlation");
+        }
+        p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
+      }
+      p("</tbody></table></div>");
+    }
+    p("</section>");
+  }
+  p.endLine();
+}
+
+// Lines 16 and 17.
+void documentEnd(Page& p, const View& w) {
+  p(R"(<footer class="foot"><p>Generated offline by tallowmere )").v(w.version)
+      (". No network calls. Git correlation: ")
+      (w.report.GitEnabled ? "local history only; commit timestamps are not approval evidence" : "not requested")
+      (R"(.</p><p class="mono">Input SHA-256: )").v(w.inputHash)
+      ("<br>See manifest.json for input/output hashes. The manifest is not a digital signature or tamper-proof "
+       "ledger.</p></footer>")
+      .endLine();
+  p("</article></main></body></html>").endLine();
+}
+
+}  // namespace
+
+base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                                     std::string_view version, std::string_view inputHash, double windowSeconds) {
+  // The timeline divides by the window; a window that is not positive would
+  // put NaN or infinite bars on the page.
+  if (!(windowSeconds > 0) || !std::isfinite(windowSeconds)) return base::Fail("invalid report window");
+
+  const PageData data = BuildPageData(report, windowSeconds);
+  const View w{report, metadata, version, inputHash, data};
+  Page p;
+  documentStart(p);
+  header(p, w);
+  verdict(p, w);
+  stats(p, w);
+  coverage(p, w);
+  findings(p, w);
+  applications(p, w);
+  documentEnd(p, w);
+  return std::move(p).take();
+}
+
+}  // namespace tallowmere::render
