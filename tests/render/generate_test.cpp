@@ -1,0 +1,186 @@
+#include "render/generate.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "base/digest.h"
+#include "base/zone.h"
+#include "render/summary.h"
+
+namespace tallowmere::render {
+namespace {
+
+const cctz::time_zone kUtc = cctz::utc_time_zone();
+constexpr const char* kHead = "0123456789abcdef0123456789abcdef01234567";
+
+audit::Report sampleReport() {
+  audit::Report r;
+  r.Coverage.Window = {base::Instant(1740787200, 0, kUtc), base::Instant(1740873600, 0, kUtc)};
+  r.Coverage.ObservedAt = base::Instant(1740873700, 0, kUtc);
+  r.Coverage.Complete = true;
+  r.Verdict = "Coverage complete.";
+  return r;
+}
+
+audit::EventResult eventOf(const std::string& type) {
+  audit::EventResult e;
+  e.Event.Type = type;
+  e.Event.Timestamp = base::Instant(1740790000, 0, kUtc);
+  e.Event.Sequence = "1";
+  e.Person = "Joe";
+  return e;
+}
+
+const std::map<std::string, std::string> kMetadata = {{"release", "7.5"}, {"system_name", "PROD1"},
+                                                      {"ptf_level", "SF99950"}};
+
+FileMap generateOk(const audit::Report& r, std::string_view gitHead = "",
+                   const std::map<std::string, std::string>& metadata = kMetadata) {
+  auto files = Generate(metadata, "extract bytes\n", "config bytes\n", "f00d", r, gitHead);
+  EXPECT_TRUE(files.ok()) << (files.ok() ? "" : files.error());
+  return files.ok() ? *files : FileMap{};
+}
+
+TEST(Generate, RefusesAnEmptyOrReversedWindow) {
+  audit::Report r = sampleReport();
+  r.Coverage.Window.End = r.Coverage.Window.Start.In(*base::LoadZone("Europe/Berlin"));
+  auto same = Generate(kMetadata, "", "", "v", r, "");
+  ASSERT_FALSE(same.ok());
+  EXPECT_EQ(same.error(), "invalid report window");
+
+  r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds() - 1, 999999999, kUtc);
+  auto reversed = Generate(kMetadata, "", "", "v", r, "");
+  ASSERT_FALSE(reversed.ok());
+  EXPECT_EQ(reversed.error(), "invalid report window");
+
+  r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds(), 1, kUtc);
+  EXPECT_TRUE(Generate(kMetadata, "", "", "v", r, "").ok());
+}
+
+TEST(Generate, SummaryWithoutEventsOrFindings) {
+  const FileMap files = generateOk(sampleReport());
+  ASSERT_EQ(files.size(), 4U);
+  EXPECT_EQ(files.at("findings.csv"),
+            "kind,severity,event_ref,timestamp,object_library,object_name,object_type,profile,person,commit_ref,"
+            "detail\n");
+  EXPECT_EQ(files.at("summary.json"),
+            "{\n"
+            "  \"events_per_kind\": {},\n"
+            "  \"findings_per_kind\": {},\n"
+            "  \"coverage_complete\": true,\n"
+            "  \"window_seconds\": 86400,\n"
+            "  \"release\": \"7.5\"\n"
+            "}\n");
+}
+
+TEST(Generate, SummaryCountsSectionEventsAndFindingKinds) {
+  audit::Report r = sampleReport();
+  r.Coverage.Complete = false;
+  r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds() + 86399, 900000000, kUtc);
+  r.Sections = {{"Orders", {eventOf("ZC"), eventOf("CO"), eventOf("ZC")}}, {"Empty", {}}, {"Billing", {eventOf("OM")}}};
+  r.EventCount = 4;
+  audit::Finding gap;
+  gap.Kind = "coverage_gap";
+  gap.Severity = "high";
+  gap.Detail = "gap";
+  audit::Finding unknown = gap;
+  unknown.Kind = "unknown_profile";
+  unknown.Severity = "medium";
+  r.Findings = {gap, unknown, gap};
+  EXPECT_EQ(generateOk(r).at("summary.json"),
+            "{\n"
+            "  \"events_per_kind\": {\n"
+            "    \"CO\": 1,\n"
+            "    \"OM\": 1,\n"
+            "    \"ZC\": 2\n"
+            "  },\n"
+            "  \"findings_per_kind\": {\n"
+            "    \"coverage_gap\": 2,\n"
+            "    \"unknown_profile\": 1\n"
+            "  },\n"
+            "  \"coverage_complete\": false,\n"
+            "  \"window_seconds\": 86399,\n"
+            "  \"release\": \"7.5\"\n"
+            "}\n");
+}
+
+TEST(SummaryRelease, OnlyTheThreeExactReleases) {
+  for (const char* known : {"7.4", "7.5", "7.6"}) EXPECT_EQ(SummaryRelease({{"release", known}}), known);
+  for (const char* other : {"7.3", "7.5.0", "V7R5M0", " 7.5", "7.5 ", "", "7.7", "7,5"}) {
+    EXPECT_EQ(SummaryRelease({{"release", other}}), "unknown") << other;
+  }
+  EXPECT_EQ(SummaryRelease({}), "unknown");
+}
+
+TEST(Generate, ManifestWithoutRepository) {
+  const FileMap files = generateOk(sampleReport());
+  EXPECT_EQ(files.at("manifest.json"),
+            "{\n"
+            "  \"version\": \"f00d\",\n"
+            "  \"inputs\": {\n"
+            "    \"extract.csv\": \"" + base::digest("extract bytes\n") + "\",\n"
+            "    \"tallowmere.yaml\": \"" + base::digest("config bytes\n") + "\"\n"
+            "  },\n"
+            "  \"outputs\": {\n"
+            "    \"findings.csv\": \"" + base::digest(files.at("findings.csv")) + "\",\n"
+            "    \"report.html\": \"" + base::digest(files.at("report.html")) + "\",\n"
+            "    \"summary.json\": \"" + base::digest(files.at("summary.json")) + "\"\n"
+            "  }\n"
+            "}\n");
+  // The page names the same input hash as the manifest.
+  EXPECT_NE(files.at("report.html").find(base::digest("extract bytes\n")), std::string::npos);
+}
+
+TEST(Generate, ManifestWithRepository) {
+  const FileMap files = generateOk(sampleReport(), kHead);
+  EXPECT_EQ(files.at("manifest.json"),
+            "{\n"
+            "  \"version\": \"f00d\",\n"
+            "  \"git_head\": \"" + std::string(kHead) + "\",\n"
+            "  \"inputs\": {\n"
+            "    \"extract.csv\": \"" + base::digest("extract bytes\n") + "\",\n"
+            "    \"git_head\": \"" + base::digest(kHead) + "\",\n"
+            "    \"tallowmere.yaml\": \"" + base::digest("config bytes\n") + "\"\n"
+            "  },\n"
+            "  \"outputs\": {\n"
+            "    \"findings.csv\": \"" + base::digest(files.at("findings.csv")) + "\",\n"
+            "    \"report.html\": \"" + base::digest(files.at("report.html")) + "\",\n"
+            "    \"summary.json\": \"" + base::digest(files.at("summary.json")) + "\"\n"
+            "  }\n"
+            "}\n");
+}
+
+// The manifest's output hashes agree with an independent SHA-256 tool.
+TEST(Generate, OutputHashesMatchSha256sum) {
+  if (std::system("sha256sum --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sha256sum not available";
+  audit::Report r = sampleReport();
+  r.Sections = {{"Orders", {eventOf("ZC")}}};
+  const FileMap files = generateOk(r, kHead);
+  const auto dir = std::filesystem::temp_directory_path() / ("tallowmere-sha-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::string listing;
+  for (const char* name : {"findings.csv", "report.html", "summary.json"}) {
+    std::ofstream(dir / name, std::ios::binary) << files.at(name);
+    const std::string cmd = "cd '" + dir.string() + "' && sha256sum " + name;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[256];
+    std::string line;
+    while (std::fgets(buf, sizeof buf, p) != nullptr) line += buf;
+    ::pclose(p);
+    ASSERT_GE(line.size(), 64U);
+    listing += "    \"" + std::string(name) + "\": \"" + line.substr(0, 64) + "\"";
+    listing += std::string(name) == "summary.json" ? "\n" : ",\n";
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_NE(files.at("manifest.json").find("  \"outputs\": {\n" + listing + "  }\n}\n"), std::string::npos)
+      << files.at("manifest.json");
+}
+
+}  // namespace
+}  // namespace tallowmere::render
