@@ -92,7 +92,11 @@ std::string mapCase(std::string_view s, AsciiMap ascii, RuneMap rune) {
 std::string ToUpper(std::string_view s) {
   return mapCase(
       s, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; },
-      [](utf8proc_int32_t r) { return utf8proc_toupper(r); });
+      [](utf8proc_int32_t r) {
+        // utf8proc upper-cases ß to ẞ, which the Unicode simple mapping does
+        // not: ß has no single-character upper case and stays as it is.
+        return r == 0xDF ? r : utf8proc_toupper(r);
+      });
 }
 
 std::string ToLower(std::string_view s) {

@@ -1,0 +1,54 @@
+#include "base/zone.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+
+namespace tallowmere::base {
+namespace {
+
+// Zone names resolve from the zoneinfo compiled into the program: with the
+// host's database pointed at an empty folder, a zone not loaded before in
+// this process still loads, with its real rules.
+TEST(LoadZone, NeedsNoHostDatabase) {
+  const auto empty = std::filesystem::temp_directory_path() / "tallowmere-empty-tzdir";
+  std::filesystem::create_directories(empty);
+  ASSERT_EQ(setenv("TZDIR", empty.c_str(), 1), 0);
+  ASSERT_EQ(setenv("TZ", ":/nonexistent/zone", 1), 0);
+
+  const auto tokyo = LoadZone("Asia/Tokyo");
+  ASSERT_TRUE(tokyo.ok()) << tokyo.error();
+  const auto tp = cctz::convert(cctz::civil_second(2024, 7, 1, 0, 0, 0), cctz::utc_time_zone());
+  EXPECT_EQ(tokyo->lookup(tp).offset, 9 * 3600);
+
+  const auto paris = LoadZone("Europe/Paris");
+  ASSERT_TRUE(paris.ok()) << paris.error();
+  EXPECT_EQ(paris->lookup(tp).offset, 2 * 3600);
+
+  unsetenv("TZDIR");
+  unsetenv("TZ");
+  std::filesystem::remove(empty);
+}
+
+TEST(LoadZone, UtcIsAlwaysFound) {
+  const auto utc = LoadZone("UTC");
+  ASSERT_TRUE(utc.ok());
+  EXPECT_EQ(*utc, cctz::utc_time_zone());
+}
+
+// Only names of the embedded IANA zones: never the host's local time, cctz's
+// own fixed-offset and libc spellings, or a path.
+TEST(LoadZone, RefusesEverythingElse) {
+  for (const char* name : {"Local", "localtime", "Fixed/UTC+01:00:00", "libc:localtime", "libc:Europe/Paris",
+                           "../etc/passwd", "/etc/localtime", "/usr/share/zoneinfo/Europe/Paris", "", "europe/paris",
+                           "Europe/Paris ", "posixrules", "Factory", "CET-1CEST,M3.5.0,M10.5.0/3"}) {
+    const auto z = LoadZone(name);
+    ASSERT_FALSE(z.ok()) << name;
+    EXPECT_EQ(z.error(), std::string("unknown time zone ") + name);
+  }
+}
+
+}  // namespace
+}  // namespace tallowmere::base
