@@ -208,6 +208,14 @@ TEST(RenderPage, CarriesTheStyleSheetVerbatimInItsStyleElement) {
   std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char ch) { return std::tolower(ch); });
   EXPECT_EQ(lower.find("</"), std::string::npos);
   EXPECT_EQ(lower.find("<!--"), std::string::npos);
+  // The adaptive and print rules that a reader of the page relies on.
+  for (const char* rule : {"container-type: inline-size", "@container (max-width: 760px)",
+                           "@container (max-width: 480px)", "@media (max-width: 600px)",
+                           "@media (prefers-reduced-motion: reduce)", "@media print", "content: attr(data-l)",
+                           "display: table-header-group", "break-inside: avoid", "print-color-adjust: exact",
+                           "fill: url(#gap-hatch)"}) {
+    EXPECT_NE(css.find(rule), std::string_view::npos) << rule;
+  }
 }
 
 TEST(RenderPage, CompleteCoverageWithoutFindingsIsOk) {
@@ -323,7 +331,9 @@ TEST(RenderPage, HostileValuesStayText) {
                              "onerror=alert(1)&gt; &#43;1 &amp;amp; \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"));
   EXPECT_THAT(bad, HasSubstr(R"(<span class="sev &#34;&gt;&lt;script&gt;)"));
   EXPECT_EQ(bad.find('\0'), std::string::npos);
-  EXPECT_EQ(bad.find('+'), std::string::npos) << "every plus sign is written as &#43;";
+  std::string withoutCss = bad;
+  withoutCss.erase(withoutCss.find(reportCss()), reportCss().size());
+  EXPECT_EQ(withoutCss.find('+'), std::string::npos) << "every inserted plus sign is written as &#43;";
 
   // Valid UTF-8 throughout, whatever the inputs held.
   for (std::string_view s = bad; !s.empty();) {
