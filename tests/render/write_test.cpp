@@ -164,6 +164,15 @@ TEST_F(WriteTest, SystemErrorsPassThrough) {
   ASSERT_FALSE(parentIsFile.ok());
   EXPECT_EQ(parentIsFile.error(), "lstat " + at("file/sub/out") + ": not a directory");
 
+  // A dangling link above the target reads as missing, but cannot be made.
+  fs::create_symlink(root_ / "nowhere", root_ / "dangling");
+  auto danglingParent = Write(at("dangling/out"), kFiles);
+  ASSERT_FALSE(danglingParent.ok());
+  EXPECT_EQ(danglingParent.error(), "mkdir " + at("dangling") + ": file exists");
+  EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+}
+
+TEST_F(WriteTest, PermissionDeniedPassesThrough) {
   if (::geteuid() == 0) GTEST_SKIP() << "permission checks do not apply to root";
   fs::create_directory(root_ / "locked");
   fs::permissions(root_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
