@@ -37,6 +37,7 @@ class Fd {
     fd_ = -1;
   }
   void adopt(int fd) {
+    if (fd == fd_) return;
     reset();
     fd_ = fd;
   }

@@ -1,0 +1,163 @@
+#pragma once
+
+// Helpers for the Git loader tests: scratch directories, real repositories
+// built with fixed identities and dates, and scoped changes to the process's
+// environment and working directory (the loader reads both).
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/os/process.h"
+
+namespace tallowmere::testing {
+
+namespace fs = std::filesystem;
+
+class Scratch {
+ public:
+  Scratch() {
+    std::string templ = (fs::temp_directory_path() / "tm-git-XXXXXX").string();
+    if (::mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
+    path_ = templ;
+  }
+  ~Scratch() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+  const fs::path& path() const { return path_; }
+  std::string str() const { return path_.string(); }
+
+ private:
+  fs::path path_;
+};
+
+inline void WriteFile(const fs::path& p, const std::string& bytes) {
+  fs::create_directories(p.parent_path());
+  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+inline std::string ReadText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// A shell script marked executable.
+inline void WriteScript(const fs::path& p, const std::string& body) {
+  WriteFile(p, "#!/bin/sh\n" + body);
+  ::chmod(p.c_str(), 0755);
+}
+
+// Sets (or with nullopt removes) one variable for the scope.
+class ScopedEnv {
+ public:
+  ScopedEnv(std::string name, std::optional<std::string> value) : name_(std::move(name)) {
+    if (const char* old = ::getenv(name_.c_str())) old_ = old;
+    apply(value);
+  }
+  ~ScopedEnv() { apply(old_); }
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  void apply(const std::optional<std::string>& v) {
+    if (v) {
+      ::setenv(name_.c_str(), v->c_str(), 1);
+    } else {
+      ::unsetenv(name_.c_str());
+    }
+  }
+  std::string name_;
+  std::optional<std::string> old_;
+};
+
+class ScopedCwd {
+ public:
+  explicit ScopedCwd(const fs::path& dir) : old_(fs::current_path()) { fs::current_path(dir); }
+  ~ScopedCwd() { fs::current_path(old_); }
+  ScopedCwd(const ScopedCwd&) = delete;
+  ScopedCwd& operator=(const ScopedCwd&) = delete;
+
+ private:
+  fs::path old_;
+};
+
+// The author and the dates of one commit.
+struct Who {
+  std::string email = "dev@example.com";
+  std::string authorDate = "2024-01-02T03:04:05+00:00";
+  std::string committerDate = "2024-01-02T03:04:05+00:00";
+};
+
+// A real repository driven by the real git, isolated from the user's and the
+// system's configuration, with fixed identities and dates per commit.
+class Repo {
+ public:
+  explicit Repo(fs::path dir) : dir_(std::move(dir)), home_(dir_.string() + "-home") {
+    fs::create_directories(dir_);
+    fs::create_directories(home_);
+    Git({"init", "-q", "-b", "main"});
+  }
+  ~Repo() {
+    std::error_code ec;
+    fs::remove_all(home_, ec);
+  }
+  Repo(const Repo&) = delete;
+  Repo& operator=(const Repo&) = delete;
+
+  const fs::path& dir() const { return dir_; }
+
+  // Runs git in the repository; fails the test on a non-zero exit.
+  std::string Git(const std::vector<std::string>& args, const Who& who = Who{}) {
+    const base::os::ProcessResult r = Run(args, who);
+    EXPECT_TRUE(r.Succeeded()) << "git " << args[0] << ": " << base::os::FailureText(r) << "\n" << r.errorOutput;
+    return r.output;
+  }
+
+  base::os::ProcessResult Run(const std::vector<std::string>& args, const Who& who = Who{}) {
+    std::vector<std::string> full = {"-C", dir_.string()};
+    full.insert(full.end(), args.begin(), args.end());
+    std::vector<std::string> env;
+    for (const std::string& e : base::os::Environ()) {
+      if (e.rfind("GIT_", 0) != 0 && e.rfind("HOME=", 0) != 0) env.push_back(e);
+    }
+    env.push_back("HOME=" + home_.string());
+    env.push_back("GIT_CONFIG_NOSYSTEM=1");
+    env.push_back("GIT_AUTHOR_NAME=Dev");
+    env.push_back("GIT_AUTHOR_EMAIL=" + who.email);
+    env.push_back("GIT_AUTHOR_DATE=" + who.authorDate);
+    env.push_back("GIT_COMMITTER_NAME=Committer");
+    env.push_back("GIT_COMMITTER_EMAIL=committer@example.com");
+    env.push_back("GIT_COMMITTER_DATE=" + who.committerDate);
+    return base::os::RunProcess({"git", full, env});
+  }
+
+  void Write(const std::string& rel, const std::string& bytes) { WriteFile(dir_ / rel, bytes); }
+
+  // Stages everything and commits; returns the new commit id.
+  std::string Commit(const std::string& message, const Who& who = Who{}) {
+    Git({"add", "-A"});
+    Git({"commit", "-q", "--allow-empty", "-m", message}, who);
+    return Head();
+  }
+
+  std::string Head() {
+    std::string id = Git({"rev-parse", "HEAD"});
+    while (!id.empty() && id.back() == '\n') id.pop_back();
+    return id;
+  }
+
+ private:
+  fs::path dir_;
+  fs::path home_;
+};
+
+}  // namespace tallowmere::testing

@@ -1,0 +1,254 @@
+// How git is run: arguments, environment, program resolution, and the errors
+// for output no real git gives, driven by a fake git first on PATH.
+#include <gtest/gtest.h>
+
+#include "audit/git/load_git.h"
+#include "git_fixture.h"
+
+namespace tallowmere::audit {
+namespace {
+
+using testing::ReadText;
+using testing::Repo;
+using testing::Scratch;
+using testing::ScopedCwd;
+using testing::ScopedEnv;
+using testing::WriteFile;
+using testing::WriteScript;
+namespace fs = std::filesystem;
+
+constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
+constexpr const char* kHead = "1111111111111111111111111111111111111111";
+
+std::vector<std::string> splitNul(const std::string& s) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '\0') {
+      out.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
+// A git that answers from files: it records its arguments and its initial
+// environment per subcommand, then prints <sub>.out and exits with
+// <sub>.status (default 0).
+class FakeGit {
+ public:
+  FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + ":" + std::string(::getenv("PATH"))) {
+    const std::string d = tmp_.str();
+    WriteScript(tmp_.path() / "bin" / "git",
+                "d='" + d + "'\n"
+                "sub=\"$8\"\n"
+                "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$9\"\n"
+                "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
+                "cat /proc/$$/environ > \"$d/$sub.env\"\n"
+                "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
+                "[ -f \"$d/$sub.status\" ] && exit \"$(cat \"$d/$sub.status\")\"\n"
+                "exit 0\n");
+    Answer("rev-parse--is-shallow-repository", "false\n");
+    Answer("rev-parse--verify", std::string(kHead) + "\n");
+  }
+  void Answer(const std::string& sub, const std::string& out, int status = 0) {
+    WriteFile(tmp_.path() / (sub + ".out"), out);
+    WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
+  }
+  std::vector<std::string> Args(const std::string& sub) const { return splitNul(ReadText(tmp_.path() / (sub + ".args"))); }
+  std::vector<std::string> Env(const std::string& sub) const { return splitNul(ReadText(tmp_.path() / (sub + ".env"))); }
+  bool Ran(const std::string& sub) const { return fs::exists(tmp_.path() / (sub + ".args")); }
+
+ private:
+  Scratch tmp_;
+  ScopedEnv path_;
+};
+
+// "|" stands for NUL.
+std::string z(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) {
+    if (c == '|') c = '\0';
+  }
+  return out;
+}
+
+const std::string kHeader = z("|abc|Dev@X.COM|2024-01-02T03:04:05Z||");
+
+TEST(GitInvocation, ParseErrorsOfTheHistory) {
+  struct Case {
+    std::string log;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {z("|abc|e@x|"), "truncated local Git commit"},
+      {z("|abc|e@x|not-a-date||"),
+       "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
+      {z("\nM|a|"), "invalid local Git path record"},
+      {kHeader + z("\nMM|a|"), "unexpected local Git status \"MM\""},
+      {kHeader + "\nM", "invalid local Git path record"},
+  };
+  for (const Case& c : cases) {
+    FakeGit git;
+    git.Answer("log", c.log);
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok()) << c.error;
+    EXPECT_EQ(got.error(), c.error);
+  }
+}
+
+TEST(GitInvocation, MergeTreeLookupsAndTheirFailures) {
+  const std::string merge = z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|");
+  {
+    FakeGit git;
+    git.Answer("log", merge);
+    git.Answer("ls-tree", "not an entry");
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "invalid local Git tree entry");
+  }
+  {
+    FakeGit git;
+    git.Answer("log", merge);
+    git.Answer("ls-tree", "100644 blob\tdir/f", 0);
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "invalid local Git tree entry");
+  }
+  {
+    FakeGit git;
+    git.Answer("log", merge);
+    git.Answer("ls-tree", "", 3);
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), std::string("local git ls-tree: exit status 3") + kSuffix);
+  }
+  {
+    // Every lookup answers the same entry: the first parent matches, the
+    // path is dropped, and the lookup was made as the tree lookup is fixed.
+    FakeGit git;
+    git.Answer("log", merge);
+    git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
+    auto got = LoadGit("/some/clone");
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->Commits.size(), 1u);
+    EXPECT_TRUE(got->Commits[0].Paths.empty());
+    EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
+    const std::vector<std::string> args = git.Args("ls-tree");
+    ASSERT_EQ(args.size(), 13u);
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
+              (std::vector<std::string>{"ls-tree", "--full-tree", "-z", "p1", "--", "dir/f"}));
+  }
+}
+
+TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
+  {
+    FakeGit git;
+    git.Answer("rev-parse--is-shallow-repository", " true\n");
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "local Git history is shallow; use a complete clone");
+    EXPECT_FALSE(git.Ran("rev-parse--verify"));
+    EXPECT_FALSE(git.Ran("log"));
+  }
+  {
+    FakeGit git;
+    git.Answer("log", "", 128);
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), std::string("local git log: exit status 128") + kSuffix);
+  }
+  {
+    // Empty output is an empty history.
+    FakeGit git;
+    git.Answer("log", "");
+    auto got = LoadGit("/some/clone");
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_TRUE(got->Commits.empty());
+    EXPECT_EQ(got->Head, kHead);
+  }
+}
+
+TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
+  ScopedEnv dir("GIT_DIR", "/elsewhere/.git");
+  ScopedEnv tree("GIT_WORK_TREE", "/elsewhere");
+  ScopedEnv index("GIT_INDEX_FILE", "/elsewhere/index");
+  ScopedEnv prompt("GIT_TERMINAL_PROMPT", "1");
+  ScopedEnv protocol("GIT_ALLOW_PROTOCOL", "file:https");
+  ScopedEnv keep("TM_KEEP_ME", "a=b");
+  FakeGit git;
+  git.Answer("log", "");
+  auto got = LoadGit("/a clone/with spaces");
+  ASSERT_TRUE(got.ok()) << got.error();
+
+  const std::vector<std::string> prefix = {"-C", "/a clone/with spaces", "--literal-pathspecs", "-c",
+                                           "core.fsmonitor=false", "-c", "log.showSignature=false"};
+  auto withPrefix = [&](std::vector<std::string> rest) {
+    std::vector<std::string> all = prefix;
+    all.insert(all.end(), rest.begin(), rest.end());
+    return all;
+  };
+  EXPECT_EQ(git.Args("rev-parse--is-shallow-repository"), withPrefix({"rev-parse", "--is-shallow-repository"}));
+  EXPECT_EQ(git.Args("rev-parse--verify"), withPrefix({"rev-parse", "--verify", "HEAD^{commit}"}));
+  EXPECT_EQ(git.Args("log"), withPrefix({"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
+                                         "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
+                                         "--diff-merges=first-parent", kHead, "--"}));
+
+  for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log"}) {
+    const std::vector<std::string> env = git.Env(sub);
+    ASSERT_GE(env.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(env.end() - 5, env.end()),
+              (std::vector<std::string>{"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1", "GIT_TERMINAL_PROMPT=0",
+                                        "GIT_OPTIONAL_LOCKS=0", "GIT_ALLOW_PROTOCOL="}))
+        << sub;
+    for (auto it = env.begin(); it != env.end() - 5; ++it) {
+      const std::string name = it->substr(0, it->find('='));
+      for (const char* banned : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_TERMINAL_PROMPT",
+                                 "GIT_ALLOW_PROTOCOL", "GIT_NO_LAZY_FETCH", "GIT_NO_REPLACE_OBJECTS",
+                                 "GIT_OPTIONAL_LOCKS"}) {
+        EXPECT_NE(name, banned) << sub;
+      }
+    }
+    EXPECT_NE(std::find(env.begin(), env.end(), "TM_KEEP_ME=a=b"), env.end()) << sub;
+  }
+}
+
+TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
+  Scratch tmp;
+  Repo repo(tmp.path() / "clone");
+  repo.Write("a", "a\n");
+  const std::string head = repo.Commit("one");
+
+  // Decoys in the working directory and in a relative PATH entry.
+  const fs::path cwd = tmp.path() / "cwd";
+  const std::string marker = (tmp.path() / "decoy-ran").string();
+  WriteScript(cwd / "git", "touch '" + marker + "'\nexit 0\n");
+  WriteScript(cwd / "relative" / "git", "touch '" + marker + "'\nexit 0\n");
+  ScopedCwd inCwd(cwd);
+  {
+    ScopedEnv path("PATH", std::string(":.:relative::") + ::getenv("PATH"));
+    auto got = LoadGit(repo.dir().string());
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got->Head, head);
+  }
+  {
+    ScopedEnv path("PATH", ".::relative");
+    auto got = LoadGit(repo.dir().string());
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(),
+              std::string("local git rev-parse: exec: \"git\": executable file not found in $PATH") + kSuffix);
+  }
+  EXPECT_FALSE(fs::exists(marker));
+}
+
+TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
+  Scratch empty;
+  ScopedEnv path("PATH", empty.str());
+  auto got = LoadGit(empty.str());
+  ASSERT_FALSE(got.ok());
+  EXPECT_EQ(got.error(),
+            std::string("local git rev-parse: exec: \"git\": executable file not found in $PATH") + kSuffix);
+}
+
+}  // namespace
+}  // namespace tallowmere::audit
