@@ -21,9 +21,9 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   // The log starts at the id just read, so a HEAD that moves meanwhile cannot
   // make the history disagree with the id recorded for it; "--" keeps the id
   // from being taken for a path.
-  auto log = runGit(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
-                           "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head,
-                           "--"});
+  auto log =
+      runGit(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                    "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head, "--"});
   if (!log) return std::move(log).takeError();
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();

@@ -10,9 +10,9 @@ namespace {
 
 using testing::ReadText;
 using testing::Repo;
-using testing::Scratch;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
+using testing::Scratch;
 using testing::WriteFile;
 using testing::WriteScript;
 namespace fs = std::filesystem;
@@ -39,15 +39,15 @@ class FakeGit {
  public:
   FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + ":" + std::string(::getenv("PATH"))) {
     const std::string d = tmp_.str();
-    WriteScript(tmp_.path() / "bin" / "git",
-                "d='" + d + "'\n"
-                "sub=\"$8\"\n"
-                "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$9\"\n"
-                "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
-                "cat /proc/$$/environ > \"$d/$sub.env\"\n"
-                "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
-                "[ -f \"$d/$sub.status\" ] && exit \"$(cat \"$d/$sub.status\")\"\n"
-                "exit 0\n");
+    WriteScript(tmp_.path() / "bin" / "git", "d='" + d +
+                                                 "'\n"
+                                                 "sub=\"$8\"\n"
+                                                 "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$9\"\n"
+                                                 "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
+                                                 "cat /proc/$$/environ > \"$d/$sub.env\"\n"
+                                                 "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
+                                                 "[ -f \"$d/$sub.status\" ] && exit \"$(cat \"$d/$sub.status\")\"\n"
+                                                 "exit 0\n");
     Answer("rev-parse--is-shallow-repository", "false\n");
     Answer("rev-parse--verify", std::string(kHead) + "\n");
   }
@@ -55,8 +55,12 @@ class FakeGit {
     WriteFile(tmp_.path() / (sub + ".out"), out);
     WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
   }
-  std::vector<std::string> Args(const std::string& sub) const { return splitNul(ReadText(tmp_.path() / (sub + ".args"))); }
-  std::vector<std::string> Env(const std::string& sub) const { return splitNul(ReadText(tmp_.path() / (sub + ".env"))); }
+  std::vector<std::string> Args(const std::string& sub) const {
+    return splitNul(ReadText(tmp_.path() / (sub + ".args")));
+  }
+  std::vector<std::string> Env(const std::string& sub) const {
+    return splitNul(ReadText(tmp_.path() / (sub + ".env")));
+  }
   bool Ran(const std::string& sub) const { return fs::exists(tmp_.path() / (sub + ".args")); }
 
  private:
@@ -82,8 +86,7 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
   };
   const std::vector<Case> cases = {
       {z("|abc|e@x|"), "truncated local Git commit"},
-      {z("|abc|e@x|not-a-date||"),
-       "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
+      {z("|abc|e@x|not-a-date||"), "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
       {z("\nM|a|"), "invalid local Git path record"},
       {kHeader + z("\nMM|a|"), "unexpected local Git status \"MM\""},
       {kHeader + "\nM", "invalid local Git path record"},
@@ -181,8 +184,9 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   auto got = LoadGit("/a clone/with spaces");
   ASSERT_TRUE(got.ok()) << got.error();
 
-  const std::vector<std::string> prefix = {"-C", "/a clone/with spaces", "--literal-pathspecs", "-c",
-                                           "core.fsmonitor=false", "-c", "log.showSignature=false"};
+  const std::vector<std::string> prefix = {
+      "-C", "/a clone/with spaces",   "--literal-pathspecs", "-c", "core.fsmonitor=false",
+      "-c", "log.showSignature=false"};
   auto withPrefix = [&](std::vector<std::string> rest) {
     std::vector<std::string> all = prefix;
     all.insert(all.end(), rest.begin(), rest.end());
@@ -190,9 +194,9 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   };
   EXPECT_EQ(git.Args("rev-parse--is-shallow-repository"), withPrefix({"rev-parse", "--is-shallow-repository"}));
   EXPECT_EQ(git.Args("rev-parse--verify"), withPrefix({"rev-parse", "--verify", "HEAD^{commit}"}));
-  EXPECT_EQ(git.Args("log"), withPrefix({"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
-                                         "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
-                                         "--diff-merges=first-parent", kHead, "--"}));
+  EXPECT_EQ(git.Args("log"),
+            withPrefix({"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                        "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", kHead, "--"}));
 
   for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log"}) {
     const std::vector<std::string> env = git.Env(sub);
@@ -203,9 +207,9 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
         << sub;
     for (auto it = env.begin(); it != env.end() - 5; ++it) {
       const std::string name = it->substr(0, it->find('='));
-      for (const char* banned : {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_TERMINAL_PROMPT",
-                                 "GIT_ALLOW_PROTOCOL", "GIT_NO_LAZY_FETCH", "GIT_NO_REPLACE_OBJECTS",
-                                 "GIT_OPTIONAL_LOCKS"}) {
+      for (const char* banned :
+           {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_TERMINAL_PROMPT", "GIT_ALLOW_PROTOCOL",
+            "GIT_NO_LAZY_FETCH", "GIT_NO_REPLACE_OBJECTS", "GIT_OPTIONAL_LOCKS"}) {
         EXPECT_NE(name, banned) << sub;
       }
     }

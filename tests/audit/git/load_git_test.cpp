@@ -13,8 +13,8 @@ namespace tallowmere::audit {
 namespace {
 
 using testing::Repo;
-using testing::Scratch;
 using testing::ScopedEnv;
+using testing::Scratch;
 namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
@@ -26,23 +26,23 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   Repo repo(tmp.path() / "clone");
   repo.Write("a.txt", "a\n");
   repo.Write("b.txt", "b\n");
-  const std::string root = repo.Commit("root", {"Dev.Joe@Example.COM", "2023-12-31T23:00:00+00:00",
-                                                 "2024-01-02T10:00:00+05:30"});
+  const std::string root =
+      repo.Commit("root", {"Dev.Joe@Example.COM", "2023-12-31T23:00:00+00:00", "2024-01-02T10:00:00+05:30"});
   repo.Write("a.txt", "a2\n");
   fs::remove(repo.dir() / "b.txt");
   repo.Write("dir/c.txt", "c\n");
-  const std::string second = repo.Commit("change", {"dev@example.com", "2024-01-01T00:00:00+00:00",
-                                                     "2024-01-03T09:15:00-08:00"});
+  const std::string second =
+      repo.Commit("change", {"dev@example.com", "2024-01-01T00:00:00+00:00", "2024-01-03T09:15:00-08:00"});
   repo.Git({"mv", "a.txt", "renamed.txt"});
-  const std::string rename = repo.Commit("rename", {"dev@example.com", "2024-01-04T00:00:00+00:00",
-                                                    "2024-01-04T00:00:00+00:00"});
-  const std::string empty = repo.Commit("empty", {"dev@example.com", "2024-01-05T00:00:00+00:00",
-                                                  "2024-01-05T00:00:00+01:00"});
+  const std::string rename =
+      repo.Commit("rename", {"dev@example.com", "2024-01-04T00:00:00+00:00", "2024-01-04T00:00:00+00:00"});
+  const std::string empty =
+      repo.Commit("empty", {"dev@example.com", "2024-01-05T00:00:00+00:00", "2024-01-05T00:00:00+01:00"});
   repo.Write("my file.txt", "x\n");
   repo.Write("donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "x\n");
   repo.Write("line\nbreak.txt", "x\n");
-  const std::string odd = repo.Commit("odd names", {"dev@example.com", "2024-01-06T00:00:00+00:00",
-                                                    "2024-01-06T12:00:00-03:30"});
+  const std::string odd =
+      repo.Commit("odd names", {"dev@example.com", "2024-01-06T00:00:00+00:00", "2024-01-06T12:00:00-03:30"});
 
   auto got = LoadGit(repo.dir().string());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -51,8 +51,8 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   ASSERT_EQ(c.size(), 5u);
 
   EXPECT_EQ(c[0].Hash, odd);
-  EXPECT_EQ(c[0].Paths, (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "line\nbreak.txt",
-                                                  "my file.txt"}));
+  EXPECT_EQ(c[0].Paths,
+            (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "line\nbreak.txt", "my file.txt"}));
   EXPECT_EQ(stamp(c[0]), "2024-01-06T12:00:00-03:30");
 
   EXPECT_EQ(c[1].Hash, empty);
@@ -107,8 +107,8 @@ struct MergeHistory {
     EXPECT_FALSE(repo.Run({"merge", "-q", "--no-edit", "side"}).Succeeded());  // the conflict on f2
     repo.Write("f2", "two resolved\n");
     repo.Git({"rm", "-q", "h"});
-    conflictMerge = repo.Commit("merge side", {"Merger@Example.com", "2024-02-03T00:00:00+00:00",
-                                               "2024-02-03T00:00:00+02:00"});
+    conflictMerge =
+        repo.Commit("merge side", {"Merger@Example.com", "2024-02-03T00:00:00+00:00", "2024-02-03T00:00:00+02:00"});
 
     repo.Git({"checkout", "-q", "side"});
     repo.Write("s.txt", "s\n");
@@ -187,8 +187,7 @@ Snapshot snapshot(const fs::path& dir) {
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
-    s[e.path().string()] = {static_cast<std::uintmax_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec,
-                            st.st_mode};
+    s[e.path().string()] = {static_cast<std::uintmax_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_mode};
   }
   return s;
 }

@@ -21,8 +21,9 @@ std::string z(std::string_view s) {
 TEST(ParseHistory, RecordsStatusesAndPaths) {
   // Two commits as the log prints them, "|" standing for NUL: the first
   // status after a header carries the line feed.
-  const std::string out = z("|c2| Dev@X.COM |2024-01-02T03:04:05+02:00|c1 c0|\nM|a b|D|\xC3\xA9\n.txt|"
-                            "|c1|\xC3\x89L\xC3\x89@x.org|2024-01-01T00:00:00.5Z|c0||c0|r@x|2023-12-31T23:59:59-00:30||");
+  const std::string out =
+      z("|c2| Dev@X.COM |2024-01-02T03:04:05+02:00|c1 c0|\nM|a b|D|\xC3\xA9\n.txt|"
+        "|c1|\xC3\x89L\xC3\x89@x.org|2024-01-01T00:00:00.5Z|c0||c0|r@x|2023-12-31T23:59:59-00:30||");
   auto got = parseHistory(out);
   ASSERT_TRUE(got.ok()) << got.error();
   ASSERT_EQ(got->commits.size(), 3u);

@@ -4,6 +4,8 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include "base/os/process.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -11,8 +13,6 @@
 #include <string>
 #include <thread>
 #include <vector>
-
-#include "base/os/process.h"
 
 namespace tallowmere::base::os {
 
@@ -44,8 +44,9 @@ std::string narrow(std::wstring_view s) {
 // lower-case start, no final full stop.
 std::string errorText(DWORD code) {
   wchar_t* buf = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
+  const DWORD n =
+      FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                     nullptr, code, 0, reinterpret_cast<wchar_t*>(&buf), 0, nullptr);
   std::string text;
   if (n != 0 && buf != nullptr) text = narrow(std::wstring_view(buf, n));
   if (buf != nullptr) LocalFree(buf);
@@ -368,10 +369,9 @@ ProcessResult RunProcess(const Command& command) {
   std::wstring line = commandLine(command);
   std::wstring block = environmentBlock(command.env);
   PROCESS_INFORMATION pi{};
-  const BOOL created =
-      CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                     CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, block.data(),
-                     nullptr, &si.StartupInfo, &pi);
+  const BOOL created = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
+                                      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
+                                      block.data(), nullptr, &si.StartupInfo, &pi);
   const DWORD createError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
   if (!created) {
