@@ -1,6 +1,7 @@
 #include "audit/ingest/event_refs.h"
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace tallowmere::audit {
@@ -36,13 +37,9 @@ bool sameText(const Pieces& a, const Pieces& b) {
 }  // namespace
 
 std::uint64_t EventRefSet::hashOf(const Ref& ref) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;  // FNV-1a over the reference text
-  for (std::string_view p : piecesOf(ref.library, ref.name, ref.sequence)) {
-    for (unsigned char c : p) {
-      h ^= c;
-      h *= 0x100000001b3ULL;
-    }
-  }
+  text_.clear();
+  text_.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
+  std::uint64_t h = std::hash<std::string_view>{}(text_);
   h ^= h >> 33;  // spread the bits that the mask keeps
   h *= 0xff51afd7ed558ccdULL;
   h ^= h >> 33;
@@ -55,25 +52,17 @@ bool EventRefSet::sameAs(const Ref& ref, std::size_t index) const {
                   piecesOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence));
 }
 
-bool EventRefSet::Contains(const Ref& ref) const {
-  if (slots_.empty()) return false;
-  const std::uint64_t h = hashOf(ref);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(h) & mask;; i = (i + 1) & mask) {
-    const Slot& s = slots_[i];
-    if (s.index == kEmpty) return false;
-    if (s.hash == h && sameAs(ref, s.index)) return true;
-  }
-}
-
-void EventRefSet::Add(const Ref& ref, std::size_t index) {
+bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
   if ((size_ + 1) * 2 > slots_.size()) grow();
   const std::uint64_t h = hashOf(ref);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
-  while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+  for (; slots_[i].index != kEmpty; i = (i + 1) & mask) {
+    if (slots_[i].hash == h && sameAs(ref, slots_[i].index)) return false;
+  }
   slots_[i] = Slot{h, index};
   ++size_;
+  return true;
 }
 
 void EventRefSet::grow() {

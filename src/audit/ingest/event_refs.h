@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,9 +24,10 @@ class EventRefSet {
     std::string_view sequence;
   };
 
-  bool Contains(const Ref& ref) const;
-  // events[index] must carry ref and must not be in the set yet.
-  void Add(const Ref& ref, std::size_t index);
+  // Adds the reference of events[index] unless an earlier event has the same
+  // reference text; false then. The event may be appended after the call, as
+  // long as nothing is looked up before it is.
+  bool Insert(const Ref& ref, std::size_t index);
 
  private:
   struct Slot {
@@ -34,13 +36,14 @@ class EventRefSet {
   };
   static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
 
-  static std::uint64_t hashOf(const Ref& ref);
+  std::uint64_t hashOf(const Ref& ref);
   bool sameAs(const Ref& ref, std::size_t index) const;
   void grow();
 
   const std::vector<AuditEvent>& events_;
   std::vector<Slot> slots_;
   std::size_t size_ = 0;
+  std::string text_;  // reused for hashing the reference text
 };
 
 }  // namespace tallowmere::audit

@@ -40,7 +40,8 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   }
 
   const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
-  if (refs.Contains(ref)) {
+  // The event is appended below; a failure before then abandons the extract.
+  if (!refs.Insert(ref, extract.Events.size())) {
     std::string text;
     text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
     return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
@@ -78,7 +79,6 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.PreviousObject.Type = e.Object.Type;
   e.ReceiverLibrary = ref.library;
   e.ReceiverName = ref.name;
-  refs.Add(ref, extract.Events.size() - 1);
   return {};
 }
 
