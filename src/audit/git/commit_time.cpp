@@ -60,12 +60,17 @@ cctz::time_zone zoneFor(int offsetSeconds) {
 }  // namespace
 
 base::Result<base::Instant> parseCommitTime(std::string_view text) {
-  const std::string bad = "parsing time " + base::Quote(text) + " as RFC 3339";
+  // Built only on failure: this runs once per commit of the history.
+  auto bad = [text](std::string_view reason = {}) {
+    std::string message = "parsing time " + base::Quote(text) + " as RFC 3339";
+    if (!reason.empty()) message.append(": ").append(reason);
+    return base::Fail(std::move(message));
+  };
   int year, month, day, hour, minute, second;
   if (!digits(text, 0, 4, year) || text.size() < 19 || text[4] != '-' || !digits(text, 5, 2, month) || text[7] != '-' ||
       !digits(text, 8, 2, day) || text[10] != 'T' || !digits(text, 11, 2, hour) || text[13] != ':' ||
       !digits(text, 14, 2, minute) || text[16] != ':' || !digits(text, 17, 2, second)) {
-    return base::Fail(bad);
+    return bad();
   }
   std::size_t pos = 19;
   std::int32_t nanos = 0;
@@ -79,7 +84,7 @@ base::Result<base::Instant> parseCommitTime(std::string_view text) {
       scale /= 10;
       ++pos;
     }
-    if (pos == start) return base::Fail(bad);
+    if (pos == start) return bad();
   }
   int offset = 0;
   if (pos < text.size() && text[pos] == 'Z') {
@@ -88,20 +93,20 @@ base::Result<base::Instant> parseCommitTime(std::string_view text) {
     int oh, om;
     if (!digits(text, pos + 1, 2, oh) || pos + 3 >= text.size() || text[pos + 3] != ':' ||
         !digits(text, pos + 4, 2, om)) {
-      return base::Fail(bad);
+      return bad();
     }
-    if (oh > 23 || om > 59) return base::Fail(bad + ": time zone offset out of range");
+    if (oh > 23 || om > 59) return bad("time zone offset out of range");
     offset = (oh * 3600 + om * 60) * (text[pos] == '-' ? -1 : 1);
     pos += 6;
   } else {
-    return base::Fail(bad);
+    return bad();
   }
-  if (pos != text.size()) return base::Fail(bad + ": extra text " + base::Quote(text.substr(pos)));
-  if (month < 1 || month > 12) return base::Fail(bad + ": month out of range");
-  if (day < 1 || day > daysInMonth(year, month)) return base::Fail(bad + ": day out of range");
-  if (hour > 23) return base::Fail(bad + ": hour out of range");
-  if (minute > 59) return base::Fail(bad + ": minute out of range");
-  if (second > 59) return base::Fail(bad + ": second out of range");
+  if (pos != text.size()) return bad("extra text " + base::Quote(text.substr(pos)));
+  if (month < 1 || month > 12) return bad("month out of range");
+  if (day < 1 || day > daysInMonth(year, month)) return bad("day out of range");
+  if (hour > 23) return bad("hour out of range");
+  if (minute > 59) return bad("minute out of range");
+  if (second > 59) return bad("second out of range");
   const std::int64_t unix = daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second - offset;
   return base::Instant(unix, nanos, zoneFor(offset));
 }

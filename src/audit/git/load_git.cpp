@@ -27,12 +27,11 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   if (!log) return std::move(log).takeError();
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();
-  log->clear();
-  log->shrink_to_fit();
 
   for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
-    if (parsed->parents[i].size() < 2) continue;
-    if (auto reduced = reduceMerge(repo, parsed->commits[i], parsed->parents[i]); !reduced) {
+    const std::vector<std::string_view> parents = parentIds(parsed->parents[i]);
+    if (parents.size() < 2) continue;
+    if (auto reduced = reduceMerge(repo, parsed->commits[i], parents); !reduced) {
       return std::move(reduced).takeError();
     }
   }

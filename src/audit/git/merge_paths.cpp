@@ -17,14 +17,14 @@ base::Result<std::string> objectId(const std::string& repo, const std::string& c
 
 }  // namespace
 
-base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string>& parents) {
+base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string_view>& parents) {
   std::vector<std::string> kept;
   for (std::string& path : merge.Paths) {
     auto mine = objectId(repo, merge.Hash, path);
     if (!mine) return std::move(mine).takeError();
     bool inherited = false;
-    for (const std::string& parent : parents) {
-      auto theirs = objectId(repo, parent, path);
+    for (std::string_view parent : parents) {
+      auto theirs = objectId(repo, std::string(parent), path);
       if (!theirs) return std::move(theirs).takeError();
       if (*theirs == *mine) {
         inherited = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/records.h"
@@ -12,6 +13,6 @@ namespace tallowmere::audit {
 // matches none of its parents (a conflict resolution or a change made in the
 // merge itself) and marks the merge as having no single author. Looks each
 // path up in the merge, then in the parents in order until one matches.
-base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string>& parents);
+base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string_view>& parents);
 
 }  // namespace tallowmere::audit

@@ -9,12 +9,17 @@
 
 namespace tallowmere::audit {
 
-// The commits of one history output, with each commit's parent ids kept
-// beside it (same index) for the merge step.
+// The commits of one history output, with each commit's parent field kept
+// beside it (same index) for the merge step. The fields are views into the
+// parsed output, which must outlive them.
 struct ParsedHistory {
   std::vector<Commit> commits;
-  std::vector<std::vector<std::string>> parents;
+  std::vector<std::string_view> parents;
 };
+
+// The parent ids of a parent field: split at runs of white space, none for a
+// root commit.
+std::vector<std::string_view> parentIds(std::string_view field);
 
 // Reads the output of
 //   git log --name-status -z --format=%x00%H%x00%ae%x00%cI%x00%P ...

@@ -32,14 +32,24 @@ TEST(ParseHistory, RecordsStatusesAndPaths) {
   EXPECT_EQ(c2.AuthorEmail, " dev@x.com ");  // lower-cased, not trimmed
   EXPECT_EQ(c2.Paths, (std::vector<std::string>{"a b", "\xC3\xA9\n.txt"}));
   EXPECT_EQ(base::FormatRfc3339(c2.Timestamp, true), "2024-01-02T03:04:05+02:00");
-  EXPECT_EQ(got->parents[0], (std::vector<std::string>{"c1", "c0"}));
+  EXPECT_EQ(parentIds(got->parents[0]), (std::vector<std::string_view>{"c1", "c0"}));
   EXPECT_FALSE(c2.AuthorAmbiguous);  // merges are marked when reduced
 
   EXPECT_EQ(got->commits[1].AuthorEmail, "\xC3\xA9l\xC3\xA9@x.org");
   EXPECT_TRUE(got->commits[1].Paths.empty());
   EXPECT_EQ(base::FormatRfc3339(got->commits[1].Timestamp, true), "2024-01-01T00:00:00.5Z");
-  EXPECT_TRUE(got->parents[2].empty());  // root
+  EXPECT_TRUE(parentIds(got->parents[2]).empty());  // root
   EXPECT_EQ(base::FormatRfc3339(got->commits[2].Timestamp, true), "2023-12-31T23:59:59-00:30");
+}
+
+TEST(ParseHistory, ParentIdsSplitAtRunsOfWhiteSpace) {
+  EXPECT_TRUE(parentIds("").empty());
+  EXPECT_TRUE(parentIds(" \t").empty());
+  EXPECT_EQ(parentIds(" a  b\tc "), (std::vector<std::string_view>{"a", "b", "c"}));
+  EXPECT_EQ(parentIds("a\xC2\xA0"
+                      "b\xE3\x80\x80"
+                      "c"),
+            (std::vector<std::string_view>{"a", "b", "c"}));
 }
 
 TEST(ParseHistory, AcceptsEveryGitStatusLetterAndEmptyOutput) {
