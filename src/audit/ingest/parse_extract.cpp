@@ -3,7 +3,6 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <cstring>
 
 #include "audit/ingest/columns.h"
 #include "audit/ingest/csv_reader.h"
@@ -28,20 +27,21 @@ char chooseDelimiter(std::string_view bytes) {
   return semicolons > commas ? ';' : ',';
 }
 
-// An upper bound on the number of rows, so that the event list is allocated
-// once: growing a list of a million events by doubling would hold the old and
-// the new copy at the same time. Capacity that no event fills is never touched.
-std::size_t lineCountBound(std::string_view bytes) {
-  std::size_t lines = 1;
-  const char* p = bytes.data();
-  const char* end = p + bytes.size();
-  while (p < end) {
-    const auto* lf = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
-    if (lf == nullptr) break;
-    ++lines;
-    p = lf + 1;
+// How many event rows the file seems to hold, so that the event list is
+// allocated once: growing a list of a million events by doubling would hold
+// the old and the new copy at the same time. Only a hint: lines that begin
+// with the kind event, quoted or not; an odd spelling just means growth.
+std::size_t eventRowHint(std::string_view bytes) {
+  std::size_t rows = 0;
+  std::size_t pos = 0;
+  while (pos < bytes.size()) {
+    const std::string_view rest = bytes.substr(pos);
+    if (rest.starts_with("event") || rest.starts_with("\"event")) ++rows;
+    const std::size_t lf = bytes.find('\n', pos);
+    if (lf == std::string_view::npos) break;
+    pos = lf + 1;
   }
-  return lines;
+  return rows;
 }
 
 base::Status dispatch(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
@@ -73,7 +73,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
   const std::size_t width = header->names.size();
 
   Extract extract;
-  extract.Events.reserve(lineCountBound(bytes) - 1);
+  extract.Events.reserve(eventRowHint(bytes));
   EventRefSet refs(extract.Events);
 
   for (;;) {
