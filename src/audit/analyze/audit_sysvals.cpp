@@ -30,7 +30,10 @@ void checkAuditControl(const Coverage& coverage, CoverageRecorder& out) {
 void checkAuditLevels(const Coverage& coverage, CoverageRecorder& out) {
   std::string levels = sysval(coverage, "QAUDLVL");
   // *AUDLVL2 hands the rest of the levels over to the second system value.
-  if (hasWord(base::SplitFields(levels), "*AUDLVL2")) levels += " " + sysval(coverage, "QAUDLVL2");
+  if (hasWord(base::SplitFields(levels), "*AUDLVL2")) {
+    levels.push_back(' ');
+    levels.append(sysval(coverage, "QAUDLVL2"));
+  }
   const auto words = base::SplitFields(levels);
   for (const char* required : {"*CREATE", "*DELETE", "*OBJMGT", "*SAVRST"}) {
     if (!hasWord(words, required)) out.problem(std::string("QAUDLVL missing or unavailable: ") + required);

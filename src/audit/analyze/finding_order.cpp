@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <numeric>
 #include <string_view>
 
 #include "audit/analyze/finding_texts.h"
@@ -45,16 +44,58 @@ bool findingBefore(const Finding& a, const Finding& b) {
   return compareJoined(ja, jb) < 0;
 }
 
+namespace {
+
+// What the first two tests need, copied out of the (large, scattered)
+// findings; the rest is read only for findings at one instant.
+struct Key {
+  int rank;
+  bool unset;
+  std::int64_t seconds;
+  std::int32_t nanos;
+  std::uint32_t index;
+};
+
+}  // namespace
+
 void orderFindings(std::vector<Finding>& findings) {
-  // Sort positions, then move each finding once: findings are large.
-  std::vector<std::uint32_t> order(findings.size());
-  std::iota(order.begin(), order.end(), 0u);
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::uint32_t a, std::uint32_t b) { return findingBefore(findings[a], findings[b]); });
-  std::vector<Finding> sorted;
-  sorted.reserve(findings.size());
-  for (const std::uint32_t i : order) sorted.push_back(std::move(findings[i]));
-  findings = std::move(sorted);
+  std::vector<Key> keys;
+  keys.reserve(findings.size());
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    const Finding& f = findings[i];
+    keys.push_back({severityRank(f.Severity), f.Timestamp.IsZero(), f.Timestamp.unixSeconds(), f.Timestamp.nanos(),
+                    static_cast<std::uint32_t>(i)});
+  }
+  // The position settles what the five tests leave equal, so the sort is
+  // stable and the report the same on every run.
+  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+    if (a.rank != b.rank) return a.rank < b.rank;
+    if (a.unset != b.unset) return a.unset;
+    if (!a.unset && (a.seconds != b.seconds || a.nanos != b.nanos)) {
+      return a.seconds < b.seconds || (a.seconds == b.seconds && a.nanos < b.nanos);
+    }
+    const Finding& fa = findings[a.index];
+    const Finding& fb = findings[b.index];
+    if (findingBefore(fa, fb)) return true;
+    if (findingBefore(fb, fa)) return false;
+    return a.index < b.index;
+  });
+  // Apply the order in place, cycle by cycle: findings are large, and a second
+  // vector of them would double the memory at the peak.
+  std::vector<bool> placed(findings.size(), false);
+  for (std::size_t start = 0; start < keys.size(); ++start) {
+    if (placed[start]) continue;
+    std::size_t at = start;
+    Finding carried = std::move(findings[start]);
+    for (;;) {
+      placed[at] = true;
+      const std::size_t from = keys[at].index;
+      if (from == start) break;
+      findings[at] = std::move(findings[from]);
+      at = from;
+    }
+    findings[at] = std::move(carried);
+  }
 }
 
 }  // namespace tallowmere::audit

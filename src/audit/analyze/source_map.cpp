@@ -35,7 +35,8 @@ MappedSource mapSource(std::string_view path, const SourcePatterns& patterns) {
     MappedSource out;
     out.applied = true;
     out.object.Name = base::ToUpper(view(groups[1]));
-    out.object.Type = "*" + base::ToUpper(view(groups[2]));
+    out.object.Type.assign(1, '*');
+    out.object.Type.append(base::ToUpper(view(groups[2])));
     // Display and printer files are both files on the system.
     if (out.object.Type == "*DSPF" || out.object.Type == "*PRTF") out.object.Type = "*FILE";
     return out;

@@ -69,9 +69,9 @@ TEST(CommitIndex, ListsACommitOncePerObjectInTimeThenHashOrder) {
   const CommitIndex index(commits, patterns);
   const auto ordent = index.commitsOf("ORDENT", "*FILE");
   ASSERT_EQ(ordent.size(), 3u);
-  EXPECT_EQ(ordent[0], &commits[1]);
-  EXPECT_EQ(ordent[1], &commits[2]);
-  EXPECT_EQ(ordent[2], &commits[0]);
+  EXPECT_EQ(ordent[0].commit, &commits[1]);
+  EXPECT_EQ(ordent[1].commit, &commits[2]);
+  EXPECT_EQ(ordent[2].commit, &commits[0]);
   EXPECT_EQ(index.commitsOf("OTHER", "*PGM").size(), 1u);
   EXPECT_TRUE(index.commitsOf("ORDENT", "*PGM").empty());
 
