@@ -12,7 +12,18 @@ std::string JsonString(std::string_view s) {
   out.reserve(s.size() + 2);
   out += '"';
   std::size_t i = 0;
+  auto plain = [](unsigned char c) {
+    return c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && c != '<' && c != '>' && c != '&';
+  };
   while (i < s.size()) {
+    // Copy a run of bytes that need no escape at once.
+    std::size_t run = i;
+    while (run < s.size() && plain(static_cast<unsigned char>(s[run]))) ++run;
+    if (run > i) {
+      out.append(s.substr(i, run - i));
+      i = run;
+      continue;
+    }
     const auto b = static_cast<unsigned char>(s[i]);
     if (b < 0x80) {
       switch (b) {
@@ -27,13 +38,9 @@ std::string JsonString(std::string_view s) {
         case '>': out += "\\u003e"; break;
         case '&': out += "\\u0026"; break;
         default:
-          if (b < 0x20) {
-            out += "\\u00";
-            out += kHex[b >> 4];
-            out += kHex[b & 0x0F];
-          } else {
-            out += static_cast<char>(b);
-          }
+          out += "\\u00";
+          out += kHex[b >> 4];
+          out += kHex[b & 0x0F];
       }
       ++i;
       continue;
