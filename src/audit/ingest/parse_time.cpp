@@ -176,6 +176,8 @@ base::Result<base::Instant> parseTime(std::string_view text, const cctz::time_zo
   if (resolved.kind == cctz::time_zone::civil_lookup::SKIPPED) {
     return base::Fail("nonexistent local time; supply an explicit UTC offset");
   }
+  // Of the two instants of a repeated reading, the earlier one: it is what
+  // is returned when the repeat lies beyond the shifts tried below.
   const Seconds t = resolved.pre;
   // A reading that cctz finds only once cannot come back at any distance, so
   // the shifts need trying only when it is repeated. Then they are tried one

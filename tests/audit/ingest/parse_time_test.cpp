@@ -216,6 +216,16 @@ TEST(ParseTime, TwoHourChange) {
   });
 }
 
+// Casey went back three hours in 2010: its repeated readings lie beyond the
+// shifts tried, so they are accepted, as the earlier instant.
+TEST(ParseTime, RepeatBeyondTheShiftsIsAccepted) {
+  check("Antarctica/Casey", {
+      ok("2010-03-04 23:30:00", "2010-03-04T23:30:00+11:00"),
+      ok("2010-03-05 01:59:59", "2010-03-05T01:59:59+11:00"),
+      ok("2010-03-05 02:00:00", "2010-03-05T02:00:00+08:00"),
+  });
+}
+
 TEST(ParseTime, InstantsOfEqualMomentsCompareEqual) {
   const cctz::time_zone paris = zone("Europe/Paris");
   const auto a = parseTime("2024-03-01T10:00:00Z", paris);
