@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <regex>
 
 #include "audit/ingest/extract_builder.h"
 #include "base/digest.h"
@@ -75,7 +74,11 @@ TEST(Publish, DefaultOutThenRefusesToRunAgain) {
   const RunResult first = RunCli({"report", "--extract", "extract.csv", "--config", "tallowmere.yaml"});
   ASSERT_EQ(first.status, 0) << first.err;
   EXPECT_EQ(first.err, "");
-  EXPECT_TRUE(std::regex_match(first.out, std::regex("[^\n]+\nEvidence written to out\n"))) << first.out;
+  // The verdict line, then where the evidence went.
+  const std::size_t verdictEnd = first.out.find('\n');
+  ASSERT_NE(verdictEnd, std::string::npos);
+  EXPECT_GT(verdictEnd, 0U);
+  EXPECT_EQ(first.out.substr(verdictEnd + 1), "Evidence written to out\n");
   EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"extract.csv", "out", "tallowmere.yaml"}));
   EXPECT_EQ(entries(tmp.path() / "out"), kFour);
 
