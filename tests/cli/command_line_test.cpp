@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <regex>
 
 #include "support/run_cli.h"
 
@@ -30,7 +29,11 @@ const std::string kRequired = "error: --extract and --config are required; no po
 TEST(CommandLine, VersionPrintsNameAndRevision) {
   const RunResult r = RunCli({"--version"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_TRUE(std::regex_match(r.out, std::regex("tallowmere [0-9a-f]{40}\n"))) << r.out;
+  const std::string prefix = "tallowmere ";
+  ASSERT_EQ(r.out.size(), prefix.size() + 41) << r.out;
+  EXPECT_EQ(r.out.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(r.out.find_first_not_of("0123456789abcdef", prefix.size()), prefix.size() + 40);
+  EXPECT_EQ(r.out.back(), '\n');
   EXPECT_EQ(r.err, "");
 }
 
