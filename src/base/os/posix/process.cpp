@@ -82,7 +82,8 @@ std::string_view envValue(const std::vector<std::string>& env, std::string_view 
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
-  return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0;
+  // A file we may not execute is passed over, as the shell's search does.
+  return S_ISREG(st.st_mode) && (st.st_mode & 0111) != 0 && ::faccessat(AT_FDCWD, path.c_str(), X_OK, AT_EACCESS) == 0;
 }
 
 // Reads what is available into `sink`, keeping at most `cap` bytes (its
