@@ -137,6 +137,16 @@ TEST_F(WriteTest, RelativeTargetWithoutSeparatorStagesInTheCurrentDirectory) {
   EXPECT_TRUE(stagingLeft(root_).empty());
 }
 
+// What a killed run left behind is neither reused nor removed.
+TEST_F(WriteTest, LeavesAnEarlierStagingDirectoryAlone) {
+  fs::create_directory(root_ / ".tallowmere-7");
+  std::ofstream(root_ / ".tallowmere-7/report.html") << "old run";
+  ASSERT_TRUE(Write(at("out"), kFiles).ok());
+  expectPublished(root_ / "out");
+  EXPECT_EQ(stagingLeft(root_), std::vector<std::string>{".tallowmere-7"});
+  EXPECT_EQ(readFile(root_ / ".tallowmere-7/report.html"), "old run");
+}
+
 TEST_F(WriteTest, MissingOutputRemovesTheStagingDirectory) {
   FileMap partial = kFiles;
   partial.erase("manifest.json");
