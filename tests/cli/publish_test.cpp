@@ -2,7 +2,9 @@
 // evidence files, their hashes, and refusal to touch an existing path.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 
 #include "audit/ingest/extract_builder.h"
 #include "base/digest.h"
