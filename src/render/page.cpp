@@ -36,6 +36,7 @@ class Page {
     return *this;
   }
   void endLine() { out_ += '\n'; }
+  void reserve(std::size_t bytes) { out_.reserve(bytes); }
   std::string take() && { return std::move(out_); }
 
  private:
@@ -255,6 +256,17 @@ void documentEnd(Page& p, const View& w) {
   p("</article></main></body></html>").endLine();
 }
 
+// A little above the usual size of the page, so that a page of a million
+// rows is not built through a chain of ever larger copies. Rows with long
+// values only make the buffer grow as usual.
+std::size_t pageSizeHint(const audit::Report& report) {
+  const audit::Coverage& c = report.Coverage;
+  std::size_t rows = 0;
+  for (const audit::Section& s : report.Sections) rows += s.Events.size();
+  return reportCss().size() + 16384 + rows * 400 + report.Findings.size() * 640 +
+         (c.Receivers.size() + c.Gaps.size()) * 200 + (c.Sysvals.size() + c.Inventory.size()) * 128;
+}
+
 }  // namespace
 
 base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
@@ -266,6 +278,7 @@ base::Result<std::string> RenderPage(const audit::Report& report, const std::map
   const PageData data = BuildPageData(report, windowSeconds);
   const View w{report, metadata, version, inputHash, data};
   Page p;
+  p.reserve(pageSizeHint(report));
   documentStart(p);
   header(p, w);
   verdict(p, w);
