@@ -4,9 +4,27 @@
 
 namespace tallowmere::render {
 
+namespace {
+
+// ASCII bytes that stand for themselves on the page.
+constexpr bool plainAscii(unsigned char c) {
+  return c != 0 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '+';
+}
+
+}  // namespace
+
 void AppendEscaped(std::string& out, std::string_view s) {
   out.reserve(out.size() + s.size());
   while (!s.empty()) {
+    // Most values are plain ASCII throughout: copy such a run at once rather
+    // than byte by byte, which dominates the cost of a large page.
+    std::size_t run = 0;
+    while (run < s.size() && plainAscii(static_cast<unsigned char>(s[run]))) ++run;
+    if (run != 0) {
+      out.append(s.substr(0, run));
+      s.remove_prefix(run);
+      if (s.empty()) break;
+    }
     const unsigned char c = static_cast<unsigned char>(s.front());
     if (c < 0x80) {
       switch (c) {
