@@ -23,7 +23,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== fuzz targets (bounded runs)"
-scripts/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
+scripts/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTALLOWMERE_FUZZ=ON -DTALLOWMERE_TESTS=OFF -DTALLOWMERE_BENCH=OFF
 for target in build/fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
