@@ -1,0 +1,18 @@
+#pragma once
+
+// Text conversions and error texts shared by the Windows side of the
+// operating-system module. Include after <windows.h>.
+#include <string>
+#include <string_view>
+
+namespace tallowmere::base::os::windows {
+
+// UTF-8 to UTF-16 and back; an empty result for text that does not convert.
+std::wstring widen(std::string_view s);
+std::string narrow(std::wstring_view s);
+
+// The system's reason for an error code, in the form messages are written:
+// lower-case start, no final full stop.
+std::string errorText(DWORD code);
+
+}  // namespace tallowmere::base::os::windows
