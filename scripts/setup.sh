@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  g++ cmake ninja-build pkg-config git tzdata ca-certificates
+  g++ cmake ninja-build pkg-config git tzdata ca-certificates time
   libyaml-dev libre2-dev libcctz-dev libssl-dev libutf8proc-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
