@@ -41,7 +41,7 @@ Outcome runWith(const std::string& extractBytes) {
   TempDir dir;
   Outcome run;
   run.extract = dir.Write("extract.csv", extractBytes);
-  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/tallowmere.yaml"));
+  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/minimal/tallowmere.yaml"));
   const std::string out = (dir.path() / "out").string();
   run.result = RunCli({"report", "--extract", run.extract, "--config", config, "--out", out});
   run.wroteOut = std::filesystem::exists(out);
@@ -49,7 +49,7 @@ Outcome runWith(const std::string& extractBytes) {
 }
 
 TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
-  const std::string example = readSource("examples/extract.csv");
+  const std::string example = readSource("examples/minimal/extract.csv");
   ASSERT_FALSE(example.empty());
   const std::vector<std::pair<const char*, std::string>> variants = {
       {"as shipped", example},
@@ -67,7 +67,7 @@ TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
 }
 
 TEST(ExtractRun, DamagedExportEndsTheRun) {
-  const std::string example = readSource("examples/extract.csv");
+  const std::string example = readSource("examples/minimal/extract.csv");
   const std::string lastEvent = "event,OR,2025-03-03-22.30.00.000000,7,";
   struct Case {
     const char* name;

@@ -25,8 +25,8 @@ struct GitReport {
 };
 
 GitReport report(const TempDir& dir, const std::string& repo) {
-  const std::string extract = dir.Write("extract.csv", readSource("examples/extract.csv"));
-  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/tallowmere.yaml"));
+  const std::string extract = dir.Write("extract.csv", readSource("examples/minimal/extract.csv"));
+  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/minimal/tallowmere.yaml"));
   GitReport run;
   run.out = (dir.path() / "out").string();
   run.result = RunCli({"report", "--extract", extract, "--config", config, "--repo", repo, "--out", run.out});

@@ -255,8 +255,8 @@ source_mapping:
 }
 
 TEST(ConfigChecks, ExampleConfigurationParses) {
-  std::ifstream f(std::string(TM_SOURCE_DIR) + "/examples/tallowmere.yaml", std::ios::binary);
-  ASSERT_TRUE(f) << "examples/tallowmere.yaml missing";
+  std::ifstream f(std::string(TM_SOURCE_DIR) + "/examples/minimal/tallowmere.yaml", std::ios::binary);
+  ASSERT_TRUE(f) << "examples/minimal/tallowmere.yaml missing";
   const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   auto r = ParseConfig(bytes);
   ASSERT_TRUE(r) << r.error();
