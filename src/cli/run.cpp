@@ -5,6 +5,7 @@
 #include "audit/git/load_git.h"
 #include "audit/ingest/parse_extract.h"
 #include "base/os/fs.h"
+#include "cli/console_line.h"
 #include "cli/options.h"
 #include "cli/revision.h"
 #include "render/generate.h"
@@ -18,8 +19,9 @@ constexpr int kOk = 0;
 constexpr int kFailed = 2;
 constexpr const char* kUsage = "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]";
 
+// Messages carry input text as it stands; the console still gets one line.
 int failWith(std::ostream& err, const std::string& line) {
-  err << line << '\n';
+  err << ConsoleLine(line) << '\n';
   return kFailed;
 }
 

@@ -411,5 +411,40 @@ TEST(Hostile, MarkupAndFormulasInEveryTextThatReachesAnOutput) {
   }
 }
 
+// Messages quote input text as it stands; line breaks and terminal control
+// sequences in that text must not split the error line or reach the console.
+TEST(Hostile, ControlCharactersInErrorLines) {
+  struct Case {
+    std::string label, extract, config, message;
+  };
+  const std::string esc = "\x1b]0;owned\x07\x1b[2J";
+  audit::testing::ExtractBuilder kind = ValidExtract();
+  kind.Row({{"record_kind", "ev\nent"}});
+  audit::testing::ExtractBuilder meta = ValidExtract();
+  meta.Meta("k" + esc, "1").Meta("k" + esc, "2");
+  audit::testing::ExtractBuilder ref = ValidExtract();
+  ref.Event({{"receiver_name", "R\r\nX"}, {"sequence_number", "9"}})
+      .Event({{"receiver_name", "R\r\nX"}, {"sequence_number", "9"}});
+  const std::vector<Case> cases = {
+      {"record kind", kind.Build(), kValidConfig, " line 13: column record_kind: unknown record kind ev\\nent"},
+      {"metadata key", meta.Build(), kValidConfig,
+       " line 14: column key: duplicate metadata k\\x1b]0;owned\\x07\\x1b[2J"},
+      {"event reference", ref.Build(), kValidConfig,
+       " line 15: column sequence_number: duplicate event reference AUDLIB/R\\nX/9"},
+      {"role", ValidExtract().Build(), replaceAll(kValidConfig, "[approver]", "[\"appr\\nover\\u009b1m\"]"),
+       ": unknown role appr\\nover\\u009b1m"},
+      {"email", ValidExtract().Build(), replaceAll(kValidConfig, "ann@example.com", "\"ann\\u0000\\e[5m\""),
+       ": email invalid or duplicate: ann\\x00\\x1b[5m"},
+  };
+  for (const Case& k : cases) {
+    TempDir dir;
+    const ReportRun run = RunReport(dir, k.extract, k.config);
+    ExpectOneErrorLine(run.result, k.label);
+    const std::string path = (dir.path() / (k.message[0] == ':' ? "tallowmere.yaml" : "extract.csv")).string();
+    EXPECT_EQ(run.result.err, "error: " + path + k.message + "\n") << k.label;
+    EXPECT_FALSE(run.published);
+  }
+}
+
 }  // namespace
 }  // namespace tallowmere::testing
