@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 #include "audit/analyze/source_map.h"
@@ -27,11 +27,24 @@ class CommitIndex {
   CommitIndex(const std::vector<Commit>& commits, const SourcePatterns& patterns);
 
   // The commits of the object with this name and type; empty when none.
-  std::span<const Entry> commitsOf(const std::string& name, const std::string& type) const;
+  std::span<const Entry> commitsOf(std::string_view name, std::string_view type) const;
 
  private:
-  std::unordered_map<std::string, std::vector<Entry>> lists_;
-  mutable std::string key_;  // reused so that a lookup allocates nothing
+  // Every lookup of a change goes through here, so the keys live in one
+  // open-addressed table of small slots, and all lists in one array, rather
+  // than in a node per key and a vector per list.
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::uint32_t list = kNone;
+  };
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+
+  std::uint32_t listOf(std::string_view name, std::string_view type, bool add);
+
+  std::vector<Slot> slots_;
+  std::vector<std::string> keys_;      // by list
+  std::vector<std::uint32_t> starts_;  // by list, plus the end of the last
+  std::vector<Entry> entries_;
 };
 
 // The latest commit strictly before `at` (of several at one instant, the one
