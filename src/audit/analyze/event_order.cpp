@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "audit/analyze/nearly_sorted.h"
+
 namespace tallowmere::audit {
 
 namespace {
@@ -42,7 +44,7 @@ EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
   }
   // File order settles what time and reference cannot (a repeated reference,
   // which a valid extract never holds), so the order is total.
-  std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+  sortNearlySorted(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
     if (a.seconds != b.seconds) return a.seconds < b.seconds;
     if (a.nanos != b.nanos) return a.nanos < b.nanos;
     if (const int c = a.ref.compare(b.ref); c != 0) return c < 0;

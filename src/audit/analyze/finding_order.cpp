@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "audit/analyze/finding_texts.h"
+#include "audit/analyze/nearly_sorted.h"
 
 namespace tallowmere::audit {
 
@@ -66,9 +67,12 @@ void orderFindings(std::vector<Finding>& findings) {
     keys.push_back({severityRank(f.Severity), f.Timestamp.IsZero(), f.Timestamp.unixSeconds(), f.Timestamp.nanos(),
                     static_cast<std::uint32_t>(i)});
   }
+  // Event findings are raised in event order, so each severity on its own is
+  // nearly sorted already.
+  const auto mediums = std::stable_partition(keys.begin(), keys.end(), [](const Key& k) { return k.rank == 0; });
   // The position settles what the five tests leave equal, so the sort is
   // stable and the report the same on every run.
-  std::sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+  const auto less = [&](const Key& a, const Key& b) {
     if (a.rank != b.rank) return a.rank < b.rank;
     if (a.unset != b.unset) return a.unset;
     if (!a.unset && (a.seconds != b.seconds || a.nanos != b.nanos)) {
@@ -79,12 +83,14 @@ void orderFindings(std::vector<Finding>& findings) {
     if (findingBefore(fa, fb)) return true;
     if (findingBefore(fb, fa)) return false;
     return a.index < b.index;
-  });
+  };
+  sortNearlySorted(keys.begin(), mediums, less);
+  sortNearlySorted(mediums, keys.end(), less);
   // Apply the order in place, cycle by cycle: findings are large, and a second
   // vector of them would double the memory at the peak.
   std::vector<bool> placed(findings.size(), false);
   for (std::size_t start = 0; start < keys.size(); ++start) {
-    if (placed[start]) continue;
+    if (placed[start] || keys[start].index == start) continue;
     std::size_t at = start;
     Finding carried = std::move(findings[start]);
     for (;;) {
