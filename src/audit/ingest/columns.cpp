@@ -58,7 +58,13 @@ std::string_view Header::NameAt(std::size_t i) const {
 
 std::string_view Row::Cell(Col c) const {
   const std::ptrdiff_t p = header.position[static_cast<std::size_t>(c)];
-  return p < 0 ? std::string_view() : base::TrimSpace(cells[static_cast<std::size_t>(p)]);
+  if (p < 0) return {};
+  const std::string_view cell = cells[static_cast<std::size_t>(p)];
+  // Most cells begin and end with a printable ASCII character and have
+  // nothing to trim; only the others need the full Unicode test.
+  const auto plain = [](char ch) { return static_cast<unsigned char>(ch) > 0x20 && static_cast<unsigned char>(ch) < 0x80; };
+  if (cell.empty() || (plain(cell.front()) && plain(cell.back()))) return cell;
+  return base::TrimSpace(cell);
 }
 
 base::Error RowError(std::int64_t line, std::string_view column, std::string_view detail) {

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 
 namespace tallowmere::audit {
@@ -12,6 +14,33 @@ std::string CsvFault::Message() const {
   }
   return fmt::format("parse error on line {}, column {}: {}", line, column, text);
 }
+
+namespace {
+
+// The length of the run before the first delimiter or quote, eight bytes at a
+// time: unquoted cells make up nearly all of an extract.
+std::size_t plainRun(const char* p, std::size_t n, char delim) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    const std::uint64_t d = kOnes * static_cast<unsigned char>(delim);
+    const std::uint64_t q = kOnes * static_cast<unsigned char>('"');
+    for (; i + 8 <= n; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t x = w ^ d;
+      const std::uint64_t y = w ^ q;
+      // The lowest flagged byte is exactly the first zero byte of x or y.
+      const std::uint64_t found = (((x - kOnes) & ~x) | ((y - kOnes) & ~y)) & kHighs;
+      if (found != 0) return i + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  while (i < n && p[i] != delim && p[i] != '"') ++i;
+  return i;
+}
+
+}  // namespace
 
 CsvReader::CsvReader(std::string_view input, char delimiter) : input_(input), delimiter_(delimiter) {}
 
@@ -32,7 +61,7 @@ bool CsvReader::readLine(Line& line) {
 }
 
 CsvReader::Step CsvReader::fail(std::string_view text, std::int64_t line, std::int64_t column) {
-  fault_ = CsvFault{recordLine_, line, column, spans_.size(), text};
+  fault_ = CsvFault{recordLine_, line, column, cells_.size(), text};
   return Step::Fault;
 }
 
@@ -54,11 +83,10 @@ CsvReader::Step CsvReader::Next() {
 
   for (;;) {
     if (rest.empty() || rest.front() != '"') {
-      std::size_t i = 0;
       const std::size_t n = rest.size();
-      while (i < n && rest[i] != delim && rest[i] != '"') ++i;
+      const std::size_t i = plainRun(rest.data(), n, delim);
       if (i < n && rest[i] == '"') return fail(kCsvBareQuote, lineNo, column + static_cast<std::int64_t>(i));
-      spans_.push_back(Span{rest.data(), 0, i});
+      cells_.emplace_back(rest.data(), i);
       if (i == n) break;
       rest.remove_prefix(i + 1);
       column += static_cast<std::int64_t>(i + 1);
@@ -83,9 +111,10 @@ CsvReader::Step CsvReader::Next() {
     auto finish = [&](const char* end) {
       if (copied) {
         flush(end);
-        spans_.push_back(Span{nullptr, copyStart, scratch_.size() - copyStart});
+        spans_.push_back(Span{cells_.size(), copyStart, scratch_.size() - copyStart});
+        cells_.emplace_back();
       } else {
-        spans_.push_back(Span{segment, 0, static_cast<std::size_t>(end - segment)});
+        cells_.emplace_back(segment, static_cast<std::size_t>(end - segment));
       }
     };
 
@@ -133,11 +162,7 @@ CsvReader::Step CsvReader::Next() {
     if (recordDone) break;
   }
 
-  cells_.reserve(spans_.size());
-  for (const Span& s : spans_) {
-    cells_.emplace_back(s.raw != nullptr ? std::string_view(s.raw, s.size)
-                                         : std::string_view(scratch_).substr(s.offset, s.size));
-  }
+  for (const Span& s : spans_) cells_[s.cell] = std::string_view(scratch_).substr(s.offset, s.size);
   return Step::Record;
 }
 

@@ -64,10 +64,11 @@ class CsvReader {
     bool crDropped = false;    // a CR before the LF was dropped
     std::int64_t number = 0;
   };
-  // Where a finished cell lives until the record is complete: scratch_ may
-  // still grow (and move) while later cells of the record are unescaped.
+  // A cell that lives in scratch_: its view is made only when the record is
+  // complete, since scratch_ may still grow (and move) while later cells of
+  // the record are unescaped.
   struct Span {
-    const char* raw;  // nullptr when the cell lives in scratch_
+    std::size_t cell;
     std::size_t offset;
     std::size_t size;
   };

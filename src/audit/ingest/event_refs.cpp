@@ -52,9 +52,14 @@ bool EventRefSet::sameAs(const Ref& ref, std::size_t index) const {
                   piecesOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence));
 }
 
-bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
-  if ((size_ + 1) * 2 > slots_.size()) grow();
+std::uint64_t EventRefSet::Prepare(const Ref& ref) {
   const std::uint64_t h = hashOf(ref);
+  if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)]);
+  return h;
+}
+
+bool EventRefSet::Insert(const Ref& ref, std::uint64_t h, std::size_t index) {
+  if ((size_ + 1) * 2 > slots_.size()) grow();
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; slots_[i].index != kEmpty; i = (i + 1) & mask) {
@@ -65,8 +70,16 @@ bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
   return true;
 }
 
-void EventRefSet::grow() {
-  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 64 : slots_.size() * 2));
+void EventRefSet::Reserve(std::size_t events) {
+  std::size_t want = 64;
+  while (want < 2 * (events + 1)) want *= 2;
+  if (want > slots_.size()) rehash(want);
+}
+
+void EventRefSet::grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
+
+void EventRefSet::rehash(std::size_t size) {
+  std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
   const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
     if (s.index == kEmpty) continue;

@@ -24,10 +24,21 @@ class EventRefSet {
     std::string_view sequence;
   };
 
+  // Sizes the table for this many events at once: growing it rehashes every
+  // reference held, each a miss in a large table.
+  void Reserve(std::size_t events);
+
   // Adds the reference of events[index] unless an earlier event has the same
   // reference text; false then. The event may be appended after the call, as
   // long as nothing is looked up before it is.
-  bool Insert(const Ref& ref, std::size_t index);
+  bool Insert(const Ref& ref, std::size_t index) { return Insert(ref, Prepare(ref), index); }
+
+  // The same in two steps: Prepare hashes the reference and starts loading
+  // its place in the table, so that a caller can do other work while the
+  // (large, randomly probed) table is read from memory; Insert then takes
+  // that hash.
+  std::uint64_t Prepare(const Ref& ref);
+  bool Insert(const Ref& ref, std::uint64_t hash, std::size_t index);
 
  private:
   struct Slot {
@@ -39,6 +50,7 @@ class EventRefSet {
   std::uint64_t hashOf(const Ref& ref);
   bool sameAs(const Ref& ref, std::size_t index) const;
   void grow();
+  void rehash(std::size_t size);  // size a power of two
 
   const std::vector<AuditEvent>& events_;
   std::vector<Slot> slots_;

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "audit/ingest/parse_time.h"
 #include "audit/ingest/row_handlers.h"
@@ -15,13 +16,33 @@ bool sequenceDigits(std::string_view s) {
   return !s.empty() && s.size() <= 21 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The upper case of a name, written into the event's own string: names are
+// nearly always ASCII, whose upper case needs neither a temporary nor the
+// Unicode tables.
+void assignUpper(std::string& out, std::string_view s) {
+  if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
+    out = base::ToUpper(s);
+    return;
+  }
+  out.assign(s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+}
+
 }  // namespace
 
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
+  // The reference's slot is fetched while the row is checked.
+  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName),
+                             row.Cell(Col::SequenceNumber)};
+  const std::uint64_t refHash = refs.Prepare(ref);
+
   auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
 
-  std::string type = base::ToUpper(row.Cell(Col::EntryType));
+  std::string type;
+  assignUpper(type, row.Cell(Col::EntryType));
   if (!knownType(type)) return RowError(row, Col::EntryType, "unknown journal type");
 
   const std::string_view previousLibrary = row.Cell(Col::PreviousLibrary);
@@ -39,9 +60,8 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
     if (row.Cell(c).empty()) return RowError(row, c, "required for an event");
   }
 
-  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
   // The event is appended below; a failure before then abandons the extract.
-  if (!refs.Insert(ref, extract.Events.size())) {
+  if (!refs.Insert(ref, refHash, extract.Events.size())) {
     std::string text;
     text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
     return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
@@ -63,7 +83,7 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.Type = std::move(type);
   e.Timestamp = *timestamp;
   e.Sequence = sequence;
-  e.Profile = base::ToUpper(row.Cell(Col::UserName));
+  assignUpper(e.Profile, row.Cell(Col::UserName));
   e.Job.Number = jobNumber;
   e.Job.User = jobUser;
   e.Job.Name = jobName;
@@ -71,11 +91,11 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.Program.Name = row.Cell(Col::ProgramName);
   e.RemoteAddress = row.Cell(Col::RemoteAddress);
   e.System = row.Cell(Col::SystemName);
-  e.Object.Library = base::ToUpper(row.Cell(Col::ObjectLibrary));
-  e.Object.Name = base::ToUpper(row.Cell(Col::ObjectName));
-  e.Object.Type = base::ToUpper(row.Cell(Col::ObjectType));
-  e.PreviousObject.Library = base::ToUpper(previousLibrary);
-  e.PreviousObject.Name = base::ToUpper(previousName);
+  assignUpper(e.Object.Library, row.Cell(Col::ObjectLibrary));
+  assignUpper(e.Object.Name, row.Cell(Col::ObjectName));
+  assignUpper(e.Object.Type, row.Cell(Col::ObjectType));
+  assignUpper(e.PreviousObject.Library, previousLibrary);
+  assignUpper(e.PreviousObject.Name, previousName);
   e.PreviousObject.Type = e.Object.Type;
   e.ReceiverLibrary = ref.library;
   e.ReceiverName = ref.name;

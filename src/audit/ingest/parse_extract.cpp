@@ -73,8 +73,10 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
   const std::size_t width = header->names.size();
 
   Extract extract;
-  extract.Events.reserve(eventRowHint(bytes));
+  const std::size_t hint = eventRowHint(bytes);
+  extract.Events.reserve(hint);
   EventRefSet refs(extract.Events);
+  refs.Reserve(hint);
 
   for (;;) {
     const CsvReader::Step step = csv.Next();
