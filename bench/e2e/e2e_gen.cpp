@@ -34,18 +34,21 @@ bool writeFile(const std::string& path, std::string_view data) {
 }
 
 // The generator names objects by the first three letters of their library and
-// an index, with the type chosen by the index; their sources live under src/.
+// an index, with the type chosen by the index. Their sources lie one
+// directory per source file, as exported from the system's source files.
 std::vector<std::string> sourcePaths(std::size_t objectsPerLibrary) {
   std::vector<std::string> paths;
   for (std::string_view prefix : {"ord", "inv"}) {
     for (std::size_t i = 0; i < objectsPerLibrary; ++i) {
+      std::string_view dir = i % 3 == 0 ? "qrpglesrc" : (i % 3 == 1 ? "qddssrc" : "qsrvsrc");
       std::string_view ext = i % 3 == 0 ? "pgm" : (i % 3 == 1 ? "file" : "srvpgm");
       if (ext == "file" && i % 2 == 0) ext = "dspf";
-      paths.push_back(fmt::format("src/{}{:05d}.{}", prefix, i, ext));
+      paths.push_back(fmt::format("src/{}/{}{:05d}.{}", dir, prefix, i, ext));
     }
   }
   return paths;
 }
+constexpr const char* kSourcePattern = "^src/q[a-z]+src/([^/]+)\\.([a-z]+)$";
 
 }  // namespace
 
@@ -72,7 +75,9 @@ int main(int argc, char** argv) {
   const std::size_t extractBytes = extract.size();
   extract = std::string();
 
-  if (!writeFile(dir + "/config.yaml", e2e::ConfigYaml(GeneratedExtractConfig(o)))) return 1;
+  tallowmere::audit::Config config = GeneratedExtractConfig(o);
+  config.SourceMapping = {{kSourcePattern}};
+  if (!writeFile(dir + "/config.yaml", e2e::ConfigYaml(config))) return 1;
 
   e2e::HistoryOptions h;
   h.commits = std::max<std::size_t>(1000, events / 20);

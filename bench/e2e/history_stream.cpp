@@ -22,7 +22,7 @@ struct Random {
 };
 
 constexpr std::array<std::string_view, 3> kOffsets = {"+0100", "+0000", "-0500"};
-constexpr std::array<std::string_view, 3> kOther = {"README.md", "docs/changes.md", "src/include/qcpysrc.h"};
+constexpr std::array<std::string_view, 3> kOther = {"README.md", "docs/changes.md", "src/include/common.h"};
 
 class Writer {
  public:

@@ -11,7 +11,11 @@
 # time and peak resident memory of the run with --repo and of one without,
 # and the wall time of the git processes that the run starts, run alone with
 # the loader's arguments and environment: rev-parse twice, the log, and the
-# ls-tree lookups that its merges cost. "run-git" is the run less those.
+# ls-tree lookups that its merges cost. "run-git" is the run less those;
+# cpu_s is the run's user and system time, git's included, which a busy
+# machine inflates less than wall time. For the time and memory of each
+# stage inside the run: build-e2e/bench/e2e/e2e_stages EXTRACT CONFIG REPO OUT
+# on inputs kept with KEEP=1.
 # Target: the 1M run within 10 s plus its git time, in at most 2 GB.
 # Needs GNU time (/usr/bin/time, Debian package `time`). Work files go to
 # WORK_DIR (default a new temporary directory, removed at exit unless KEEP=1).
@@ -63,7 +67,7 @@ merge_lookups() {
   done < <(git -C "$repo" rev-list --merges --parents HEAD | awk '{ m = $1; $1 = ""; sub(/^ /, ""); print m, $0 }')
 }
 
-printf '%-8s %8s %7s %6s %8s %8s %8s %8s %8s %8s %8s %8s\n' events MB commits merges run_s rss_MB \
+printf '%-8s %5s %7s %6s %7s %7s %7s %9s %8s %9s %7s %8s %8s\n' events MB commits merges run_s cpu_s rss_MB \
   git_log_s lstree_s run-git_s nogit_s nogit_MB bytes/ev
 for n in "${sizes[@]}"; do
   dir=$work/$n
@@ -86,9 +90,9 @@ for n in "${sizes[@]}"; do
   while IFS=$'\t' read -r c path; do tmgit ls-tree -z "$c" -- "$path" >/dev/null; done <"$dir/lookups"
   lstree=$(since "$t")
 
-  /usr/bin/time -f '%e %M' -o "$dir/time" "$bin" report --extract "$dir/extract.csv" --config "$dir/config.yaml" \
-    --repo "$repo" --out "$dir/out" >"$dir/stdout"
-  read -r run rss <"$dir/time"
+  /usr/bin/time -f '%e %M %U %S' -o "$dir/time" "$bin" report --extract "$dir/extract.csv" \
+    --config "$dir/config.yaml" --repo "$repo" --out "$dir/out" >"$dir/stdout"
+  read -r run rss user sys <"$dir/time"
   /usr/bin/time -f '%e %M' -o "$dir/time" "$bin" report --extract "$dir/extract.csv" --config "$dir/config.yaml" \
     --out "$dir/out-nogit" >/dev/null
   read -r nogit nogit_rss <"$dir/time"
@@ -97,8 +101,9 @@ for n in "${sizes[@]}"; do
   commits=$(sed -n 's/.*commits=\([0-9]*\).*/\1/p' <<<"$info")
   merges=$(sed -n 's/.*merges=\([0-9]*\).*/\1/p' <<<"$info")
   awk -v n="$n" -v bytes="$bytes" -v commits="$commits" -v merges="$merges" -v run="$run" -v rss="$rss" \
+    -v cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" \
     -v gitlog="$git_log" -v lstree="$lstree" -v nogit="$nogit" -v nogit_rss="$nogit_rss" 'BEGIN {
-      printf "%-8s %8.0f %7s %6s %8.2f %8.0f %8.2f %8.2f %8.2f %8.2f %8.0f %8.0f\n", n, bytes / 1e6, commits, merges,
-        run, rss / 1024, gitlog, lstree, run - gitlog - lstree, nogit, nogit_rss / 1024, bytes / n }'
+      printf "%-8s %5.0f %7s %6s %7.2f %7.2f %7.0f %9.2f %8.2f %9.2f %7.2f %8.0f %8.0f\n", n, bytes / 1e6, commits,
+        merges, run, cpu, rss / 1024, gitlog, lstree, run - gitlog - lstree, nogit, nogit_rss / 1024, bytes / n }'
   rm -rf "$dir/out" "$dir/out-nogit"
 done

@@ -1,0 +1,122 @@
+// The stages of one `report` run, in the driver's order, each timed and
+// followed by the process's resident and peak resident memory, so that the
+// end-to-end figures of run.sh can be taken apart.
+//   e2e_stages EXTRACT CONFIG [REPO] OUT
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "audit/analyze/analyze.h"
+#include "audit/config/parse_config.h"
+#include "audit/git/load_git.h"
+#include "audit/ingest/parse_extract.h"
+#include "base/os/fs.h"
+#include "cli/revision.h"
+#include "render/generate.h"
+#include "render/write.h"
+
+namespace {
+
+using namespace tallowmere;
+using Clock = std::chrono::steady_clock;
+
+// User and system time of this process and of its waited-for children (git).
+double cpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage u{};
+    ::getrusage(who, &u);
+    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
+
+// VmRSS and VmHWM of this process, in MB.
+void memory(long& rss, long& peak) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  rss = peak = -1;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::stol(line.substr(6)) / 1024;
+    if (line.rfind("VmHWM:", 0) == 0) peak = std::stol(line.substr(6)) / 1024;
+  }
+}
+
+class Stages {
+ public:
+  void done(const char* name) {
+    const auto now = Clock::now();
+    long rss = 0;
+    long peak = 0;
+    memory(rss, peak);
+    const double cpu = cpuSeconds();
+    std::printf("%-14s %8.3f s wall %8.3f s cpu %7ld MB rss %7ld MB peak\n", name,
+                std::chrono::duration<double>(now - last_).count(), cpu - lastCpu_, rss, peak);
+    std::fflush(stdout);
+    last_ = Clock::now();
+    lastCpu_ = cpuSeconds();
+  }
+
+ private:
+  Clock::time_point last_ = Clock::now();
+  double lastCpu_ = cpuSeconds();
+};
+
+int fail(const std::string& message) {
+  std::fprintf(stderr, "e2e_stages: %s\n", message.c_str());
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 4 && argc != 5) return fail("usage: e2e_stages EXTRACT CONFIG [REPO] OUT");
+  const std::string extractPath = argv[1];
+  const std::string configPath = argv[2];
+  const std::string repo = argc == 5 ? argv[3] : "";
+  const std::string out = argv[argc - 1];
+  const auto start = Clock::now();
+  Stages s;
+
+  auto configBytes = base::os::ReadFile(configPath);
+  if (!configBytes) return fail(configBytes.error());
+  auto config = audit::ParseConfig(*configBytes);
+  if (!config) return fail(config.error());
+  s.done("config");
+
+  auto extractBytes = base::os::ReadFile(extractPath);
+  if (!extractBytes) return fail(extractBytes.error());
+  s.done("read extract");
+  auto extract = audit::ParseExtract(*extractBytes, *config);
+  if (!extract) return fail(extract.error());
+  s.done("ParseExtract");
+
+  audit::GitHistory history;
+  if (!repo.empty()) {
+    auto loaded = audit::LoadGit(repo);
+    if (!loaded) return fail(loaded.error());
+    history = std::move(*loaded);
+    s.done("LoadGit");
+  }
+
+  const audit::Report report = audit::Analyze(*extract, history.Commits, !repo.empty(), *config);
+  s.done("Analyze");
+  std::vector<audit::AuditEvent>().swap(extract->Events);  // as the driver does
+  auto files = render::Generate(extract->Metadata, *extractBytes, *configBytes, cli::kBuildRevision, report,
+                                history.Head);
+  if (!files) return fail(files.error());
+  s.done("Generate");
+  if (auto written = render::Write(out, *files); !written) return fail(written.error());
+  s.done("Write");
+
+  std::printf("events %lld, commits %zu, findings %zu, total %.3f s\n", static_cast<long long>(report.EventCount),
+              history.Commits.size(), report.Findings.size(),
+              std::chrono::duration<double>(Clock::now() - start).count());
+  for (const auto& [name, bytes] : *files) std::printf("  %-14s %10zu bytes\n", name.c_str(), bytes.size());
+  return 0;
+}
