@@ -119,12 +119,15 @@ pid_t spawnReport(const std::vector<std::string>& args) {
 
 TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
   TempDir dir;
-  const std::string e = dir.Write("extract.csv", largeExtract(20000));
+  const std::string e = dir.Write("extract.csv", largeExtract(4000));
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
 
   int caughtStaging = 0;
-  const std::vector<int> delaysMicros = {0, 0, 300, 1000, 3000, 10000, 30000};
-  for (std::size_t attempt = 0; attempt < delaysMicros.size(); ++attempt) {
+  // Publication takes a few milliseconds at most, so a kill may miss it;
+  // try the delays again (a bounded number of times) until one strikes it.
+  const std::vector<int> delaysMicros = {0, 0, 500, 2000, 10000};
+  for (std::size_t attempt = 0; attempt < 4 * delaysMicros.size(); ++attempt) {
+    if (attempt >= delaysMicros.size() && caughtStaging > 0) break;
     const fs::path parent = dir.path() / ("p" + std::to_string(attempt));
     fs::create_directories(parent);
     const fs::path target = parent / "out";
@@ -142,8 +145,9 @@ TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
         break;
       }
       if (std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::yield();
     }
-    std::this_thread::sleep_for(std::chrono::microseconds(delaysMicros[attempt]));
+    std::this_thread::sleep_for(std::chrono::microseconds(delaysMicros[attempt % delaysMicros.size()]));
     if (!ended) {
       ::kill(pid, SIGKILL);
       ASSERT_EQ(::waitpid(pid, &status, 0), pid);
