@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "audit/analyze/event_order.h"
@@ -51,40 +52,64 @@ enum : std::uint8_t {
   kRaiseRestore = 32,
 };
 
-Attribution attribute(const AuditEvent& e, const LookupTables& tables, const CommitIndex* index) {
+// `source` is the commit list of the change's source object (empty without
+// Git history), `authors` the configured person of each commit's author, by
+// position in the commit list.
+Attribution attribute(const AuditEvent& e, const LookupTables& tables, bool git,
+                      std::span<const CommitIndex::Entry> source, const std::vector<const Person*>& authors,
+                      const Commit* firstCommit) {
   Attribution a;
   a.person = tables.personOfProfile(e.Profile);
   const bool service = tables.isService(e.Profile);
-  if (index != nullptr) {
-    const Object& source = sourceObject(e);
-    a.last = lastCommitBefore(index->commitsOf(source.Name, source.Type), e.Timestamp);
-    if (a.last == nullptr) {
+  const CommitIndex::Entry* last = nullptr;
+  if (git) {
+    last = lastEntryBefore(source, e.Timestamp);
+    if (last == nullptr) {
       a.raised |= kRaiseNoCommit;
-    } else if (a.last->AuthorAmbiguous) {
-      a.raised |= kRaiseMerge;
+    } else {
+      a.last = last->commit;
+      if (last->ambiguous) a.raised |= kRaiseMerge;
     }
   }
   if (a.person == nullptr && !service) a.raised |= kRaiseUnknown;
   if (a.person != nullptr && isDeveloper(*a.person)) a.raised |= kRaiseDeveloper;
   // A merge names no single author, and older commits are not consulted.
-  if (a.last != nullptr && !a.last->AuthorAmbiguous && a.person != nullptr &&
-      tables.personOfEmail(a.last->AuthorEmail) == a.person) {
+  if (last != nullptr && !last->ambiguous && a.person != nullptr &&
+      authors[static_cast<std::size_t>(last->commit - firstCommit)] == a.person) {
     a.raised |= kRaiseAuthor;
   }
   if (e.Type == "OR" && !service) a.raised |= kRaiseRestore;
   return a;
 }
 
-int findingCount(std::uint8_t raised) { return std::popcount(raised); }
+constexpr std::uint8_t kHighMask = kRaiseDeveloper | kRaiseAuthor | kRaiseRestore;
+constexpr std::uint8_t kMediumMask = kRaiseNoCommit | kRaiseMerge | kRaiseUnknown;
 
-void raise(std::vector<Finding>& out, const AuditEvent& e, std::string_view ref, const std::string& person,
+// Where the next high and the next medium finding go. The findings are laid
+// out high before medium, each severity in the order raised, which is close
+// to their final order: the sort that follows then moves few of them, where
+// moving each large finding across the whole list would miss the cache every
+// time. The final order does not depend on this layout.
+struct FindingCursor {
+  std::vector<Finding>& out;
+  std::size_t high;
+  std::size_t medium;
+
+  Finding& next(std::string_view severity) { return out[severity == texts::kHigh ? high++ : medium++]; }
+};
+
+void raise(FindingCursor& to, const AuditEvent& e, std::string_view ref, const std::string& person,
            std::string_view kind, std::string_view severity, std::string_view detail, const Commit* commit) {
-  Finding& f = out.emplace_back();
+  Finding& f = to.next(severity);
   f.Kind = kind;
   f.Severity = severity;
   f.EventRef = ref;
   f.Person = person;
-  if (commit != nullptr) f.CommitRef = commit->Hash;
+  if (commit != nullptr) {
+    f.CommitRef = commit->Hash;
+  } else {
+    f.CommitRef.clear();
+  }
   f.Detail = detail;
   f.Object = e.Object;
   f.Profile = e.Profile;
@@ -92,14 +117,14 @@ void raise(std::vector<Finding>& out, const AuditEvent& e, std::string_view ref,
 }
 
 void raiseAll(const Attribution& a, const AuditEvent& e, std::string_view ref, const std::string& person,
-              std::vector<Finding>& out) {
+              FindingCursor& to) {
   const std::uint8_t r = a.raised;
-  if (r & kRaiseNoCommit) raise(out, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
-  if (r & kRaiseMerge) raise(out, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, a.last);
-  if (r & kRaiseUnknown) raise(out, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, a.last);
-  if (r & kRaiseDeveloper) raise(out, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, a.last);
-  if (r & kRaiseAuthor) raise(out, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, a.last);
-  if (r & kRaiseRestore) raise(out, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, a.last);
+  if (r & kRaiseNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
+  if (r & kRaiseMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, a.last);
+  if (r & kRaiseUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, a.last);
+  if (r & kRaiseDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, a.last);
+  if (r & kRaiseAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, a.last);
+  if (r & kRaiseRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, a.last);
 }
 
 }  // namespace
@@ -113,21 +138,72 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
   // sized once: lists of large records grown by doubling would copy them and
   // hold two copies at the peak.
   constexpr std::uint32_t kOutside = static_cast<std::uint32_t>(-1);
-  std::vector<std::uint32_t> apps(entries.size(), kOutside);
-  std::vector<Attribution> attributions(entries.size());
+  std::vector<std::uint32_t> apps;
+  apps.reserve(entries.size());
+  std::vector<Attribution> attributions;
+  attributions.reserve(entries.size());
   std::vector<std::size_t> perSection(report.Sections.size(), 0);
-  std::size_t findings = 0;
+  std::size_t highs = 0, mediums = 0;
+
+  // Each author e-mail is looked up once per commit, not once per change.
+  std::vector<const Person*> authors;
+  const Commit* firstCommit = nullptr;
+  if (commits != nullptr) {
+    firstCommit = commits->commits().data();
+    authors.reserve(commits->commits().size());
+    for (const Commit& c : commits->commits()) authors.push_back(tables.personOfEmail(c.AuthorEmail));
+  }
+
+  // Changes name their objects in no useful order, so each lookup misses the
+  // cache; the lookups are started a few changes ahead (the change itself
+  // further ahead still) so that the misses overlap.
+  constexpr std::size_t kAhead = 8;
+  std::span<const CommitIndex::Entry> ahead[kAhead];
+  const auto lookAhead = [&](std::size_t j) -> std::span<const CommitIndex::Entry> {
+    if (commits == nullptr || j >= entries.size()) return {};
+    if (j + kAhead < entries.size()) {
+      const AuditEvent& later = *entries[j + kAhead].event;
+      __builtin_prefetch(&later.Type);
+      __builtin_prefetch(&later.Object);
+      __builtin_prefetch(&later.PreviousObject);
+    }
+    const Object& source = sourceObject(*entries[j].event);
+    const std::span<const CommitIndex::Entry> list = commits->commitsOf(source.Name, source.Type);
+    if (!list.empty()) __builtin_prefetch(&list.back());
+    return list;
+  };
+  for (std::size_t j = 0; j < kAhead; ++j) ahead[j] = lookAhead(j);
+
   for (std::size_t i = 0; i < entries.size(); ++i) {
+    const std::span<const CommitIndex::Entry> source = ahead[i % kAhead];
+    ahead[i % kAhead] = lookAhead(i + kAhead);
     const AuditEvent& e = *entries[i].event;
     const std::ptrdiff_t app = applicationOf(tables, e);
-    if (app < 0) continue;  // outside production: not part of the report at all
-    apps[i] = static_cast<std::uint32_t>(app);
+    if (app < 0) {  // outside production: not part of the report at all
+      apps.push_back(kOutside);
+      attributions.emplace_back();
+      continue;
+    }
+    apps.push_back(static_cast<std::uint32_t>(app));
     ++perSection[static_cast<std::size_t>(app)];
-    attributions[i] = attribute(e, tables, commits);
-    findings += static_cast<std::size_t>(findingCount(attributions[i].raised));
+    const Attribution& a = attributions.emplace_back(attribute(e, tables, commits != nullptr, source, authors, firstCommit));
+    highs += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(a.raised & kHighMask)));
+    mediums += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(a.raised & kMediumMask)));
   }
   for (std::size_t s = 0; s < report.Sections.size(); ++s) report.Sections[s].Events.reserve(perSection[s]);
-  report.Findings.reserve(report.Findings.size() + findings);
+
+  // The findings already raised (coverage) keep their order within each
+  // severity; the event findings of each severity follow them.
+  std::vector<Finding>& findings = report.Findings;
+  const auto coverageMediums = std::stable_partition(findings.begin(), findings.end(),
+                                                     [](const Finding& f) { return f.Severity == texts::kHigh; });
+  const auto coverageHighs = static_cast<std::size_t>(coverageMediums - findings.begin());
+  const std::size_t coverage = findings.size();
+  findings.resize(coverage + highs + mediums);
+  std::move_backward(findings.begin() + static_cast<std::ptrdiff_t>(coverageHighs),
+                     findings.begin() + static_cast<std::ptrdiff_t>(coverage),
+                     findings.begin() + static_cast<std::ptrdiff_t>(coverage + highs));
+  FindingCursor cursor{findings, coverageHighs, coverage + highs};
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (apps[i] == kOutside) continue;
@@ -138,7 +214,7 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
     result.Event = e;
     result.Person = personText(tables, a.person, e.Profile);
     result.Commit = a.last;
-    raiseAll(a, e, entries[i].ref, result.Person, report.Findings);
+    raiseAll(a, e, entries[i].ref, result.Person, cursor);
   }
 }
 

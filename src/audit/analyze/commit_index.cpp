@@ -62,7 +62,7 @@ std::uint32_t CommitIndex::listOf(std::string_view name, std::string_view type, 
   return list;
 }
 
-CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePatterns& patterns) {
+CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePatterns& patterns) : commits_(commits) {
   // The same paths recur across a history; mapping each distinct path once
   // keeps the regular expressions off the hot path. Keys view into `commits`.
   std::unordered_map<std::string_view, std::uint32_t> byPath;
@@ -93,7 +93,7 @@ CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePattern
   std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
   for (const auto& [list, c] : pairs) {
     const Commit& commit = commits[c];
-    entries_[fill[list]++] = Entry{commit.Timestamp.unixSeconds(), commit.Timestamp.nanos(), &commit};
+    entries_[fill[list]++] = Entry{commit.Timestamp.unixSeconds(), commit.Timestamp.nanos(), commit.AuthorAmbiguous, &commit};
   }
   for (std::size_t l = 0; l < keys_.size(); ++l) {
     std::stable_sort(entries_.begin() + starts_[l], entries_.begin() + starts_[l + 1], entryBefore);
@@ -114,6 +114,11 @@ std::span<const CommitIndex::Entry> CommitIndex::commitsOf(std::string_view name
 }
 
 const Commit* lastCommitBefore(std::span<const CommitIndex::Entry> commits, const Instant& at) {
+  const CommitIndex::Entry* last = lastEntryBefore(commits, at);
+  return last == nullptr ? nullptr : last->commit;
+}
+
+const CommitIndex::Entry* lastEntryBefore(std::span<const CommitIndex::Entry> commits, const Instant& at) {
   const std::int64_t seconds = at.unixSeconds();
   const std::int32_t nanos = at.nanos();
   // A commit at the very instant of the change does not precede it.
@@ -131,7 +136,7 @@ const Commit* lastCommitBefore(std::span<const CommitIndex::Entry> commits, cons
     if (before(commits[probe])) {
       const auto first = std::partition_point(commits.begin() + static_cast<std::ptrdiff_t>(probe) + 1,
                                               commits.begin() + static_cast<std::ptrdiff_t>(hi), before);
-      return (first - 1)->commit;
+      return &*(first - 1);
     }
     hi = probe;
     step *= 2;

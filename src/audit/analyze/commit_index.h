@@ -21,6 +21,7 @@ class CommitIndex {
   struct Entry {
     std::int64_t seconds;
     std::int32_t nanos;
+    bool ambiguous;  // the commit's AuthorAmbiguous, read here without a visit
     const Commit* commit;
   };
 
@@ -28,6 +29,9 @@ class CommitIndex {
 
   // The commits of the object with this name and type; empty when none.
   std::span<const Entry> commitsOf(std::string_view name, std::string_view type) const;
+
+  // The commit list the index refers into.
+  std::span<const Commit> commits() const { return commits_; }
 
  private:
   // Every lookup of a change goes through here, so the keys live in one
@@ -41,6 +45,7 @@ class CommitIndex {
 
   std::uint32_t listOf(std::string_view name, std::string_view type, bool add);
 
+  std::span<const Commit> commits_;
   std::vector<Slot> slots_;
   std::vector<std::string> keys_;      // by list
   std::vector<std::uint32_t> starts_;  // by list, plus the end of the last
@@ -50,5 +55,7 @@ class CommitIndex {
 // The latest commit strictly before `at` (of several at one instant, the one
 // with the greatest hash), or null.
 const Commit* lastCommitBefore(std::span<const CommitIndex::Entry> commits, const Instant& at);
+// The same, as the entry of that commit in the list.
+const CommitIndex::Entry* lastEntryBefore(std::span<const CommitIndex::Entry> commits, const Instant& at);
 
 }  // namespace tallowmere::audit
