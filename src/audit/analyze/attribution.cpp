@@ -210,10 +210,10 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
     const AuditEvent& e = *entries[i].event;
     const Attribution& a = attributions[i];
     ++report.EventCount;
-    EventResult& result = report.Sections[apps[i]].Events.emplace_back();
-    result.Event = e;
-    result.Person = personText(tables, a.person, e.Profile);
-    result.Commit = a.last;
+    // Built in place: a default result assigned afterwards would write the
+    // large record twice.
+    const EventResult& result =
+        report.Sections[apps[i]].Events.emplace_back(e, personText(tables, a.person, e.Profile), a.last);
     raiseAll(a, e, entries[i].ref, result.Person, cursor);
   }
 }
