@@ -1,5 +1,7 @@
 #include "cli/run.h"
 
+#include <vector>
+
 #include "audit/analyze/analyze.h"
 #include "audit/config/parse_config.h"
 #include "audit/git/load_git.h"
@@ -46,6 +48,10 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   }
 
   const audit::Report result = audit::Analyze(*extract, history.Commits, gitFlag, *config);
+  // The report holds its own copy of every attributed event and nothing later
+  // reads the extract's list; at a million events it is over half a gigabyte,
+  // which would otherwise still be held while the output files are built.
+  std::vector<audit::AuditEvent>().swap(extract->Events);
 
   auto files = render::Generate(extract->Metadata, *extractBytes, *configBytes, kBuildRevision, result, history.Head);
   if (!files) return failWith(err, "error: " + files.error());
