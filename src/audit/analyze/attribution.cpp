@@ -14,9 +14,9 @@ namespace tallowmere::audit {
 
 namespace {
 
-std::string personText(const LookupTables& tables, const Person* person, const std::string& profile) {
+std::string personText(const Person* person, bool service, const std::string& profile) {
   if (person != nullptr) return person->Name;
-  if (tables.isService(profile)) return "Service: " + profile;
+  if (service) return "Service: " + profile;
   return "Unresolved: " + profile;
 }
 
@@ -24,9 +24,14 @@ bool isDeveloper(const Person& person) {
   return std::find(person.Roles.begin(), person.Roles.end(), "developer") != person.Roles.end();
 }
 
+// Entry types are two letters; tested without a call per change.
+bool isType(const AuditEvent& e, char first, char second) {
+  return e.Type.size() == 2 && e.Type[0] == first && e.Type[1] == second;
+}
+
 // A move or rename keeps its source under the name it had before.
 const Object& sourceObject(const AuditEvent& e) {
-  if (e.Type == "OM" && !e.PreviousObject.Name.empty()) return e.PreviousObject;
+  if (isType(e, 'O', 'M') && !e.PreviousObject.Name.empty()) return e.PreviousObject;
   return e.Object;
 }
 
@@ -40,6 +45,7 @@ std::ptrdiff_t applicationOf(const LookupTables& tables, const AuditEvent& e) {
 struct Attribution {
   const Person* person = nullptr;
   const Commit* last = nullptr;
+  bool service = false;
   std::uint8_t raised = 0;  // bit per finding, in the order raised
 };
 
@@ -59,8 +65,10 @@ Attribution attribute(const AuditEvent& e, const LookupTables& tables, bool git,
                       std::span<const CommitIndex::Entry> source, const std::vector<const Person*>& authors,
                       const Commit* firstCommit) {
   Attribution a;
-  a.person = tables.personOfProfile(e.Profile);
-  const bool service = tables.isService(e.Profile);
+  const LookupTables::ProfileInfo profile = tables.profileOf(e.Profile);
+  a.person = profile.person;
+  const bool service = profile.service;
+  a.service = service;
   const CommitIndex::Entry* last = nullptr;
   if (git) {
     last = lastEntryBefore(source, e.Timestamp);
@@ -78,7 +86,7 @@ Attribution attribute(const AuditEvent& e, const LookupTables& tables, bool git,
       authors[static_cast<std::size_t>(last->commit - firstCommit)] == a.person) {
     a.raised |= kRaiseAuthor;
   }
-  if (e.Type == "OR" && !service) a.raised |= kRaiseRestore;
+  if (isType(e, 'O', 'R') && !service) a.raised |= kRaiseRestore;
   return a;
 }
 
@@ -213,7 +221,7 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
     // Built in place: a default result assigned afterwards would write the
     // large record twice.
     const EventResult& result =
-        report.Sections[apps[i]].Events.emplace_back(e, personText(tables, a.person, e.Profile), a.last);
+        report.Sections[apps[i]].Events.emplace_back(e, personText(a.person, a.service, e.Profile), a.last);
     raiseAll(a, e, entries[i].ref, result.Person, cursor);
   }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 
+#include "audit/analyze/text_table.h"
 #include "audit/records.h"
 
 namespace tallowmere::audit {
@@ -12,19 +11,37 @@ namespace tallowmere::audit {
 // The configuration turned into exact-match lookups. People are referred to
 // by their entry in the configuration: two lookups name the same person only
 // when they yield the same entry.
-struct LookupTables {
-  std::unordered_map<std::string, std::size_t> applicationByLibrary;
-  std::unordered_map<std::string, const Person*> personByProfile;
-  std::unordered_map<std::string, const Person*> personByEmail;
-  std::unordered_set<std::string> serviceProfiles;
-
+class LookupTables {
+ public:
   explicit LookupTables(const Config& config);
 
+  // What a user profile stands for: a person, a service, both or neither,
+  // found with one lookup.
+  struct ProfileInfo {
+    const Person* person = nullptr;
+    bool service = false;
+  };
+
   // Position of the owning application, or -1 outside production.
-  std::ptrdiff_t applicationOf(const std::string& library) const;
-  const Person* personOfProfile(const std::string& profile) const;
-  const Person* personOfEmail(const std::string& email) const;
-  bool isService(const std::string& profile) const { return serviceProfiles.contains(profile); }
+  std::ptrdiff_t applicationOf(std::string_view library) const {
+    const std::size_t* app = applicationByLibrary_.find(library);
+    return app == nullptr ? -1 : static_cast<std::ptrdiff_t>(*app);
+  }
+  ProfileInfo profileOf(std::string_view profile) const {
+    const ProfileInfo* info = profiles_.find(profile);
+    return info == nullptr ? ProfileInfo{} : *info;
+  }
+  const Person* personOfProfile(std::string_view profile) const { return profileOf(profile).person; }
+  bool isService(std::string_view profile) const { return profileOf(profile).service; }
+  const Person* personOfEmail(std::string_view email) const {
+    const Person* const* person = personByEmail_.find(email);
+    return person == nullptr ? nullptr : *person;
+  }
+
+ private:
+  TextTable<std::size_t> applicationByLibrary_;
+  TextTable<ProfileInfo> profiles_;
+  TextTable<const Person*> personByEmail_;
 };
 
 }  // namespace tallowmere::audit
