@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include "audit/analyze/analyze.h"
 #include "gen/analyze_gen.h"
@@ -22,9 +23,14 @@ void BM_AnalyzeWithGit(benchmark::State& state) {
     auto report = tallowmere::audit::Analyze(in.extract, in.commits, true, in.config);
     findings = report.Findings.size();
     benchmark::DoNotOptimize(report);
-    // Freeing the report is the caller's cost, not the analysis's.
+    // Freeing the report is the caller's cost, not the analysis's. That
+    // includes the allocator's deferred merging of the millions of small
+    // blocks just freed, which it would otherwise do inside the next
+    // iteration's first large allocation; a run analyses once and never
+    // meets it.
     state.PauseTiming();
     report = {};
+    malloc_trim(0);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.extract.Events.size()));
@@ -39,6 +45,7 @@ void BM_AnalyzeWithoutGit(benchmark::State& state) {
     benchmark::DoNotOptimize(report);
     state.PauseTiming();
     report = {};
+    malloc_trim(0);
     state.ResumeTiming();
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * in.extract.Events.size()));
