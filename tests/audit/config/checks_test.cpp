@@ -45,6 +45,9 @@ struct Case {
 
 std::string caseName(const ::testing::TestParamInfo<Case>& c) { return c.param.name; }
 
+// Test listings name the case instead of dumping its bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 Parts with(std::string Parts::*part, std::string value) {
   Parts p;
   p.*part = std::move(value);
