@@ -23,8 +23,15 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --test-dir build/asan --output-on-failure -j"$jobs"
 
 echo "== fuzz targets (bounded runs)"
-scripts/build.sh build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DTALLOWMERE_FUZZ=ON -DTALLOWMERE_TESTS=OFF -DTALLOWMERE_BENCH=OFF
+# clang is used only for libFuzzer, so only the fuzz targets are built with it.
+cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DTALLOWMERE_FUZZ=ON -DTALLOWMERE_TESTS=OFF -DTALLOWMERE_BENCH=OFF >/dev/null
+fuzz_targets=()
+for src in fuzz/*.cpp; do
+  name=${src##*/}
+  fuzz_targets+=("fuzz_${name%.cpp}")
+done
+cmake --build build/fuzz --target "${fuzz_targets[@]}"
 for target in build/fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
   work=$(mktemp -d)
