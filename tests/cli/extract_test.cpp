@@ -12,13 +12,6 @@
 namespace tallowmere::testing {
 namespace {
 
-std::string readSource(const std::string& relative) {
-  std::ifstream f(std::string(TM_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
   for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
   return s;
@@ -41,7 +34,7 @@ Outcome runWith(const std::string& extractBytes) {
   TempDir dir;
   Outcome run;
   run.extract = dir.Write("extract.csv", extractBytes);
-  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/minimal/tallowmere.yaml"));
+  const std::string config = dir.Write("tallowmere.yaml", ReadSourceFile("examples/minimal/tallowmere.yaml"));
   const std::string out = (dir.path() / "out").string();
   run.result = RunCli({"report", "--extract", run.extract, "--config", config, "--out", out});
   run.wroteOut = std::filesystem::exists(out);
@@ -49,7 +42,7 @@ Outcome runWith(const std::string& extractBytes) {
 }
 
 TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
-  const std::string example = readSource("examples/minimal/extract.csv");
+  const std::string example = ReadSourceFile("examples/minimal/extract.csv");
   ASSERT_FALSE(example.empty());
   const std::vector<std::pair<const char*, std::string>> variants = {
       {"as shipped", example},
@@ -67,7 +60,7 @@ TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
 }
 
 TEST(ExtractRun, DamagedExportEndsTheRun) {
-  const std::string example = readSource("examples/minimal/extract.csv");
+  const std::string example = ReadSourceFile("examples/minimal/extract.csv");
   const std::string lastEvent = "event,OR,2025-03-03-22.30.00.000000,7,";
   struct Case {
     const char* name;

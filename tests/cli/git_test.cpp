@@ -12,21 +12,14 @@
 namespace tallowmere::testing {
 namespace {
 
-std::string readSource(const std::string& relative) {
-  std::ifstream f(std::string(TM_SOURCE_DIR) + "/" + relative, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
-
 struct GitReport {
   RunResult result;
   std::string out;
 };
 
 GitReport report(const TempDir& dir, const std::string& repo) {
-  const std::string extract = dir.Write("extract.csv", readSource("examples/minimal/extract.csv"));
-  const std::string config = dir.Write("tallowmere.yaml", readSource("examples/minimal/tallowmere.yaml"));
+  const std::string extract = dir.Write("extract.csv", ReadSourceFile("examples/minimal/extract.csv"));
+  const std::string config = dir.Write("tallowmere.yaml", ReadSourceFile("examples/minimal/tallowmere.yaml"));
   GitReport run;
   run.out = (dir.path() / "out").string();
   run.result = RunCli({"report", "--extract", extract, "--config", config, "--repo", repo, "--out", run.out});

@@ -19,6 +19,13 @@ RunResult RunCli(const std::vector<std::string>& args) {
   return r;
 }
 
+std::string ReadSourceFile(const std::string& relative) {
+  std::ifstream f(std::string(TM_SOURCE_DIR) + "/" + relative, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
 TempDir::TempDir() {
   std::random_device rd;
   for (int attempt = 0; attempt < 100; ++attempt) {

@@ -17,6 +17,9 @@ struct RunResult {
 // Calls cli::run with args (after the program name), capturing both streams.
 RunResult RunCli(const std::vector<std::string>& args);
 
+// The bytes of a file of the source tree, by its path relative to the root.
+std::string ReadSourceFile(const std::string& relative);
+
 // A fresh directory under the system temp dir, removed with the object.
 class TempDir {
  public:
