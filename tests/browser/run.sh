@@ -11,5 +11,14 @@ mkdir -p "$out"
 if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/axe-core" ]; then
   (cd "$here" && npm ci --no-audit --no-fund)
 fi
+# A rendered sample with many findings and hostile texts...
 TM_SAMPLE_REPORT="$out/report.html" "$build/tests/test_render" --gtest_filter=SamplePage.* --gtest_brief=1
 node "$here/check_report.mjs" "$out/report.html" "$out"
+
+# ...and the report of a whole run: the main example with its Git clone.
+root="$(cd "$here/../.." && pwd)"
+rm -rf "$out/example-repo" "$out/example"
+"$root/examples/make-repo.sh" "$out/example-repo" >/dev/null
+"$build/tallowmere" report --extract "$root/examples/extract.csv" --config "$root/examples/tallowmere.yaml" \
+  --repo "$out/example-repo" --out "$out/example"
+node "$here/check_report.mjs" "$out/example/report.html" "$out/example-shots"
