@@ -71,8 +71,8 @@ ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOpti
       name = name.substr(0, eq);
       hasValue = true;
     }
-    const OptionSpec* spec = findOption(name);
-    if (spec == nullptr) {
+    const OptionSpec* option = findOption(name);
+    if (option == nullptr) {
       if (name == "h" || name == "help") {
         PrintOptionList(err);
         return ParseOutcome::Failed;
@@ -83,7 +83,7 @@ ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOpti
       if (i == args.size()) return fail(err, "flag needs an argument: -" + std::string(name));
       value = args[i++];  // taken even when it begins with a hyphen
     }
-    options.*(spec->field) = std::move(value);
+    options.*(option->field) = std::move(value);
   }
   options.positional.assign(args.begin() + static_cast<std::ptrdiff_t>(i), args.end());
   return ParseOutcome::Ok;
