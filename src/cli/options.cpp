@@ -8,21 +8,21 @@ namespace tallowmere::cli {
 
 namespace {
 
-struct OptionSpec {
+struct KnownOption {
   const char* name;
   std::string ReportOptions::*field;
   const char* help;
 };
 
 // Alphabetical, the order of the option list.
-constexpr OptionSpec kOptions[] = {
+constexpr KnownOption kOptions[] = {
     {"config", &ReportOptions::config, "path to tallowmere.yaml"},
     {"extract", &ReportOptions::extract, "path to extract.csv"},
     {"out", &ReportOptions::out, "new output directory"},
     {"repo", &ReportOptions::repo, "optional local Git repository"},
 };
 
-const OptionSpec* findOption(std::string_view name) {
+const KnownOption* findOption(std::string_view name) {
   for (const auto& o : kOptions) {
     if (name == o.name) return &o;
   }
@@ -71,7 +71,7 @@ ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOpti
       name = name.substr(0, eq);
       hasValue = true;
     }
-    const OptionSpec* option = findOption(name);
+    const KnownOption* option = findOption(name);
     if (option == nullptr) {
       if (name == "h" || name == "help") {
         PrintOptionList(err);
