@@ -2,6 +2,8 @@
 
 #include <utf8proc.h>
 
+#include <algorithm>
+
 #include "base/utf8.h"
 
 namespace tallowmere::base {
@@ -48,7 +50,10 @@ std::vector<std::string_view> SplitFields(std::string_view s) {
   std::size_t i = 0;
   std::size_t start = std::string_view::npos;
   while (i < s.size()) {
-    const DecodedRune r = DecodeRune(s.substr(i));
+    // ASCII needs no decoding; most fields (ids, names, levels) are ASCII.
+    const auto c = static_cast<unsigned char>(s[i]);
+    DecodedRune r{c, 1, true};
+    if (c >= 0x80) r = DecodeRune(s.substr(i));
     const bool space = r.valid && IsSpace(r.rune);
     if (space && start != std::string_view::npos) {
       out.push_back(s.substr(start, i - start));
@@ -64,9 +69,16 @@ std::vector<std::string_view> SplitFields(std::string_view s) {
 
 namespace {
 
+// Writes the mapping of s into out, replacing its content. Text that is all
+// ASCII (nearly every name) is copied at once and mapped in place.
 template <class AsciiMap, class RuneMap>
-std::string mapCase(std::string_view s, AsciiMap ascii, RuneMap rune) {
-  std::string out;
+void mapCase(std::string& out, std::string_view s, AsciiMap ascii, RuneMap rune) {
+  if (std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    out.assign(s);
+    for (char& c : out) c = ascii(c);
+    return;
+  }
+  out.clear();
   out.reserve(s.size());
   std::size_t i = 0;
   while (i < s.size()) {
@@ -84,25 +96,32 @@ std::string mapCase(std::string_view s, AsciiMap ascii, RuneMap rune) {
     }
     i += r.size;
   }
-  return out;
 }
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char lowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+utf8proc_int32_t upperRune(utf8proc_int32_t r) {
+  // utf8proc upper-cases ß to ẞ, which the Unicode simple mapping does not:
+  // ß has no single-character upper case and stays as it is.
+  return r == 0xDF ? r : utf8proc_toupper(r);
+}
+utf8proc_int32_t lowerRune(utf8proc_int32_t r) { return utf8proc_tolower(r); }
 
 }  // namespace
 
+void ToUpperInto(std::string& out, std::string_view s) { mapCase(out, s, upperAscii, upperRune); }
+
 std::string ToUpper(std::string_view s) {
-  return mapCase(
-      s, [](char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; },
-      [](utf8proc_int32_t r) {
-        // utf8proc upper-cases ß to ẞ, which the Unicode simple mapping does
-        // not: ß has no single-character upper case and stays as it is.
-        return r == 0xDF ? r : utf8proc_toupper(r);
-      });
+  std::string out;
+  ToUpperInto(out, s);
+  return out;
 }
 
 std::string ToLower(std::string_view s) {
-  return mapCase(
-      s, [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; },
-      [](utf8proc_int32_t r) { return utf8proc_tolower(r); });
+  std::string out;
+  mapCase(out, s, lowerAscii, lowerRune);
+  return out;
 }
 
 }  // namespace tallowmere::base

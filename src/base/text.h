@@ -19,6 +19,9 @@ std::vector<std::string_view> SplitFields(std::string_view s);
 // Simple Unicode case mapping, character by character, with an ASCII fast
 // path. Bytes that are not valid UTF-8 are kept as they are.
 std::string ToUpper(std::string_view s);
+// The same as ToUpper, written into out (replacing its content) so that a
+// record's own string is reused; s must not view into out.
+void ToUpperInto(std::string& out, std::string_view s);
 std::string ToLower(std::string_view s);
 
 }  // namespace tallowmere::base

@@ -39,18 +39,6 @@ class Fields {
   bool done_ = false;
 };
 
-// Git prints addresses as they were written; most are ASCII.
-std::string lowerAddress(std::string_view s) {
-  for (char c : s) {
-    if (static_cast<unsigned char>(c) >= 0x80) return base::ToLower(s);
-  }
-  std::string out(s);
-  for (char& c : out) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return out;
-}
-
 bool acceptedStatus(std::string_view status) {
   if (status.size() != 1) return false;
   switch (status[0]) {
@@ -67,27 +55,10 @@ bool acceptedStatus(std::string_view status) {
   }
 }
 
-bool asciiSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
-
-// Parent ids are split at runs of white space. Git prints hex ids and
-// blanks, so the ASCII case is taken directly; anything else goes through
-// the full Unicode rule.
 }  // namespace
 
-std::vector<std::string_view> parentIds(std::string_view field) {
-  for (char c : field) {
-    if (static_cast<unsigned char>(c) >= 0x80) return base::SplitFields(field);
-  }
-  std::vector<std::string_view> parents;
-  std::size_t i = 0;
-  while (i < field.size()) {
-    while (i < field.size() && asciiSpace(field[i])) ++i;
-    const std::size_t start = i;
-    while (i < field.size() && !asciiSpace(field[i])) ++i;
-    if (i > start) parents.push_back(field.substr(start, i - start));
-  }
-  return parents;
-}
+// Parent ids are split at runs of white space, as any field is.
+std::vector<std::string_view> parentIds(std::string_view field) { return base::SplitFields(field); }
 
 base::Result<ParsedHistory> parseHistory(std::string_view output) {
   ParsedHistory history;
@@ -107,7 +78,7 @@ base::Result<ParsedHistory> parseHistory(std::string_view output) {
       if (!when) return base::Fail("local Git committer timestamp: " + when.error());
       Commit& c = history.commits.emplace_back();
       c.Hash = std::string(header[0]);
-      c.AuthorEmail = lowerAddress(header[1]);
+      c.AuthorEmail = base::ToLower(header[1]);
       c.Timestamp = *when;
       history.parents.push_back(header[3]);
       continue;

@@ -16,20 +16,6 @@ bool sequenceDigits(std::string_view s) {
   return !s.empty() && s.size() <= 21 && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// The upper case of a name, written into the event's own string: names are
-// nearly always ASCII, whose upper case needs neither a temporary nor the
-// Unicode tables.
-void assignUpper(std::string& out, std::string_view s) {
-  if (std::any_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; })) {
-    out = base::ToUpper(s);
-    return;
-  }
-  out.assign(s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 }  // namespace
 
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
@@ -42,7 +28,7 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
 
   std::string type;
-  assignUpper(type, row.Cell(Col::EntryType));
+  base::ToUpperInto(type, row.Cell(Col::EntryType));
   if (!knownType(type)) return RowError(row, Col::EntryType, "unknown journal type");
 
   const std::string_view previousLibrary = row.Cell(Col::PreviousLibrary);
@@ -83,7 +69,7 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.Type = std::move(type);
   e.Timestamp = *timestamp;
   e.Sequence = sequence;
-  assignUpper(e.Profile, row.Cell(Col::UserName));
+  base::ToUpperInto(e.Profile, row.Cell(Col::UserName));
   e.Job.Number = jobNumber;
   e.Job.User = jobUser;
   e.Job.Name = jobName;
@@ -91,11 +77,11 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.Program.Name = row.Cell(Col::ProgramName);
   e.RemoteAddress = row.Cell(Col::RemoteAddress);
   e.System = row.Cell(Col::SystemName);
-  assignUpper(e.Object.Library, row.Cell(Col::ObjectLibrary));
-  assignUpper(e.Object.Name, row.Cell(Col::ObjectName));
-  assignUpper(e.Object.Type, row.Cell(Col::ObjectType));
-  assignUpper(e.PreviousObject.Library, previousLibrary);
-  assignUpper(e.PreviousObject.Name, previousName);
+  base::ToUpperInto(e.Object.Library, row.Cell(Col::ObjectLibrary));
+  base::ToUpperInto(e.Object.Name, row.Cell(Col::ObjectName));
+  base::ToUpperInto(e.Object.Type, row.Cell(Col::ObjectType));
+  base::ToUpperInto(e.PreviousObject.Library, previousLibrary);
+  base::ToUpperInto(e.PreviousObject.Name, previousName);
   e.PreviousObject.Type = e.Object.Type;
   e.ReceiverLibrary = ref.library;
   e.ReceiverName = ref.name;
