@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
-#include <sys/resource.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "gen/cpu_time.h"
 #include "audit/git/load_git.h"
 #include "audit/git/parse_history.h"
 #include "audit/git/run_git.h"
@@ -126,18 +126,6 @@ class GeneratedClone {
   bool ok_ = false;
 };
 
-// CPU seconds used by this process and its finished children: on a shared
-// machine wall time swings with the load, the work done does not.
-double cpuSeconds() {
-  double total = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage u{};
-    ::getrusage(who, &u);
-    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  }
-  return total;
-}
 
 GeneratedClone& clone() {
   static GeneratedClone c;
@@ -151,7 +139,7 @@ void BM_LoadGit(benchmark::State& state) {
     return;
   }
   std::size_t commits = 0;
-  const double cpu0 = cpuSeconds();
+  const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
   for (auto _ : state) {
     auto h = tallowmere::audit::LoadGit(c.path());
     if (!h.ok()) {
@@ -162,7 +150,8 @@ void BM_LoadGit(benchmark::State& state) {
     benchmark::DoNotOptimize(h);
   }
   state.counters["commits"] = static_cast<double>(commits);
-  state.counters["cpu_s_with_git"] = (cpuSeconds() - cpu0) / static_cast<double>(state.iterations());
+  state.counters["cpu_s_with_git"] =
+      (tallowmere::bench::CpuSecondsWithChildren() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_LoadGit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -182,7 +171,7 @@ void BM_GitLogAlone(benchmark::State& state) {
                                                 "--diff-merges=first-parent", id, "--"}),
                         gitEnvironment(os::Environ())};
   std::size_t bytes = 0;
-  const double cpu0 = cpuSeconds();
+  const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
   for (auto _ : state) {
     const os::ProcessResult r = os::RunProcess(log);
     if (!r.Succeeded()) {
@@ -193,7 +182,8 @@ void BM_GitLogAlone(benchmark::State& state) {
     benchmark::DoNotOptimize(r);
   }
   state.counters["output_bytes"] = static_cast<double>(bytes);
-  state.counters["cpu_s_with_git"] = (cpuSeconds() - cpu0) / static_cast<double>(state.iterations());
+  state.counters["cpu_s_with_git"] =
+      (tallowmere::bench::CpuSecondsWithChildren() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GitLogAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
 

@@ -24,6 +24,7 @@
 #include "base/digest.h"
 #include "base/os/fs.h"
 #include "cli/run.h"
+#include "gen/config_yaml.h"
 #include "gen/extract_gen.h"
 #include "render/generate.h"
 #include "render/page.h"
@@ -35,32 +36,6 @@ namespace {
 constexpr std::size_t kEvents = 1'000'000;
 constexpr std::string_view kVersion = "0123456789abcdef0123456789abcdef01234567";
 
-// The YAML form of GeneratedExtractConfig: the driver reads the configuration
-// from a file.
-constexpr std::string_view kConfigYaml = R"(system_timezone: Europe/Paris
-production_libraries: [ORDLIB, ORDDTA, INVLIB]
-applications:
-  - name: Order entry
-    libraries: [ORDLIB, ORDDTA]
-  - name: Inventory
-    libraries: [INVLIB]
-people:
-  - name: Joe Developer
-    profiles: [DEVJOE]
-    emails: [joe@example.com]
-    roles: [developer]
-  - name: Ann Approver
-    profiles: [APPANN]
-    emails: [ann@example.com]
-    roles: [approver]
-service_profiles:
-  - profile: DEPLOY
-    purpose: deployment
-  - profile: BACKUP
-    purpose: nightly backup
-source_mapping:
-  - pattern: '^src/([^/]+)\.([a-z]+)$'
-)";
 
 // Input files on disk, and the report they give, built once.
 struct Fixture {
@@ -68,6 +43,7 @@ struct Fixture {
   std::string extractPath;
   std::string configPath;
   std::string extractBytes;
+  std::string configYaml;  // as a user would write it; the driver reads a file
   audit::Config config;
   audit::Extract extract;
   audit::Report report;
@@ -77,6 +53,7 @@ struct Fixture {
     ExtractGenOptions o;
     o.events = kEvents;
     extractBytes = GenerateExtract(o);
+    configYaml = ConfigYaml(GeneratedExtractConfig(o));
     auto made = base::os::MakeUniqueDir(std::filesystem::temp_directory_path().string(), "tm-bench-render-", 0700);
     if (!made) {
       error = made.error();
@@ -86,8 +63,8 @@ struct Fixture {
     extractPath = base::os::JoinPath(dir, "extract.csv");
     configPath = base::os::JoinPath(dir, "tallowmere.yaml");
     if (auto w = base::os::WriteNewFile(extractPath, extractBytes, 0600); !w) error = w.error();
-    if (auto w = base::os::WriteNewFile(configPath, kConfigYaml, 0600); !w) error = w.error();
-    auto parsedConfig = audit::ParseConfig(kConfigYaml);
+    if (auto w = base::os::WriteNewFile(configPath, configYaml, 0600); !w) error = w.error();
+    auto parsedConfig = audit::ParseConfig(configYaml);
     if (!parsedConfig) {
       error = "config: " + parsedConfig.error();
       return;
@@ -157,7 +134,7 @@ void BM_Generate(benchmark::State& state) {
   }
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto files = render::Generate(f.extract.Metadata, f.extractBytes, kConfigYaml, kVersion, f.report, "");
+    auto files = render::Generate(f.extract.Metadata, f.extractBytes, f.configYaml, kVersion, f.report, "");
     if (!files) {
       state.SkipWithError(files.error().c_str());
       return;

@@ -14,7 +14,7 @@
 
 #include <fmt/format.h>
 
-#include "e2e/config_yaml.h"
+#include "gen/config_yaml.h"
 #include "e2e/history_stream.h"
 #include "e2e/wide_rows.h"
 #include "gen/extract_gen.h"
@@ -77,7 +77,7 @@ int main(int argc, char** argv) {
 
   tallowmere::audit::Config config = GeneratedExtractConfig(o);
   config.SourceMapping = {{kSourcePattern}};
-  if (!writeFile(dir + "/config.yaml", e2e::ConfigYaml(config))) return 1;
+  if (!writeFile(dir + "/config.yaml", ConfigYaml(config))) return 1;
 
   e2e::HistoryOptions h;
   h.commits = std::max<std::size_t>(1000, events / 20);

@@ -2,7 +2,6 @@
 // followed by the process's resident and peak resident memory, so that the
 // end-to-end figures of run.sh can be taken apart.
 //   e2e_stages EXTRACT CONFIG [REPO] OUT
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gen/cpu_time.h"
 #include "audit/analyze/analyze.h"
 #include "audit/config/parse_config.h"
 #include "audit/git/load_git.h"
@@ -24,17 +24,6 @@ namespace {
 using namespace tallowmere;
 using Clock = std::chrono::steady_clock;
 
-// User and system time of this process and of its waited-for children (git).
-double cpuSeconds() {
-  double total = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage u{};
-    ::getrusage(who, &u);
-    total += static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
-             static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-  }
-  return total;
-}
 
 // VmRSS and VmHWM of this process, in MB.
 void memory(long& rss, long& peak) {
@@ -54,17 +43,17 @@ class Stages {
     long rss = 0;
     long peak = 0;
     memory(rss, peak);
-    const double cpu = cpuSeconds();
+    const double cpu = bench::CpuSecondsWithChildren();
     std::printf("%-14s %8.3f s wall %8.3f s cpu %7ld MB rss %7ld MB peak\n", name,
                 std::chrono::duration<double>(now - last_).count(), cpu - lastCpu_, rss, peak);
     std::fflush(stdout);
     last_ = Clock::now();
-    lastCpu_ = cpuSeconds();
+    lastCpu_ = bench::CpuSecondsWithChildren();
   }
 
  private:
   Clock::time_point last_ = Clock::now();
-  double lastCpu_ = cpuSeconds();
+  double lastCpu_ = bench::CpuSecondsWithChildren();
 };
 
 int fail(const std::string& message) {

@@ -5,8 +5,8 @@
 
 #include "audit/records.h"
 
-namespace tallowmere::bench::e2e {
+namespace tallowmere::bench {
 
 std::string ConfigYaml(const audit::Config& config);
 
-}  // namespace tallowmere::bench::e2e
+}  // namespace tallowmere::bench

@@ -1,9 +1,9 @@
-#include "e2e/config_yaml.h"
+#include "gen/config_yaml.h"
 
 #include <string_view>
 #include <vector>
 
-namespace tallowmere::bench::e2e {
+namespace tallowmere::bench {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string ConfigYaml(const audit::Config& c) {
   return out;
 }
 
-}  // namespace tallowmere::bench::e2e
+}  // namespace tallowmere::bench
