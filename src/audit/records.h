@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "base/compact_string.h"
 #include "base/instant.h"
 
 // The plain records that pass between the stages of a run. They carry data
 // only; the stages that fill and read them hold the rules.
 namespace tallowmere::audit {
 
+using base::CompactString;
 using base::Instant;
 
 // ---- Configuration ----
@@ -47,38 +49,41 @@ struct Config {
 
 // ---- Extract ----
 
+// The texts of events and objects are CompactStrings: an extract holds a
+// million events of seventeen short texts each.
+
 struct Job {
-  std::string Name;
-  std::string User;
-  std::string Number;
+  CompactString Name;
+  CompactString User;
+  CompactString Number;
 };
 
 struct Program {
-  std::string Library;
-  std::string Name;
+  CompactString Library;
+  CompactString Name;
 };
 
 struct Object {
-  std::string Library;
-  std::string Name;
-  std::string Type;
+  CompactString Library;
+  CompactString Name;
+  CompactString Type;
 
   friend bool operator==(const Object&, const Object&) = default;
 };
 
 struct AuditEvent {
-  std::string Type;
+  CompactString Type;
   Instant Timestamp;
-  std::string Sequence;
-  std::string Profile;
+  CompactString Sequence;
+  CompactString Profile;
   audit::Job Job;
   audit::Program Program;
-  std::string RemoteAddress;
-  std::string System;
+  CompactString RemoteAddress;
+  CompactString System;
   audit::Object Object;
   audit::Object PreviousObject;
-  std::string ReceiverLibrary;
-  std::string ReceiverName;
+  CompactString ReceiverLibrary;
+  CompactString ReceiverName;
 };
 
 // ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
@@ -143,7 +148,7 @@ struct Finding {
   std::string CommitRef;
   std::string Detail;
   audit::Object Object;
-  std::string Profile;
+  CompactString Profile;
   Instant Timestamp;
 };
 

@@ -14,7 +14,7 @@ namespace tallowmere::audit {
 
 namespace {
 
-std::string personText(const Person* person, bool service, const std::string& profile) {
+std::string personText(const Person* person, bool service, const CompactString& profile) {
   if (person != nullptr) return person->Name;
   if (service) return "Service: " + profile;
   return "Unresolved: " + profile;
@@ -26,7 +26,8 @@ bool isDeveloper(const Person& person) {
 
 // Entry types are two letters; tested without a call per change.
 bool isType(const AuditEvent& e, char first, char second) {
-  return e.Type.size() == 2 && e.Type[0] == first && e.Type[1] == second;
+  const std::string_view type = e.Type;
+  return type.size() == 2 && type[0] == first && type[1] == second;
 }
 
 // A move or rename keeps its source under the name it had before.

@@ -11,7 +11,7 @@ namespace {
 
 struct ObjectHash {
   std::size_t operator()(const Object& o) const {
-    const std::hash<std::string> h;
+    const std::hash<CompactString> h;
     std::size_t seed = h(o.Library);
     seed ^= h(o.Name) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
     seed ^= h(o.Type) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
@@ -24,11 +24,12 @@ bool isFullChangeAuditing(const std::string& value) { return value == "*CHANGE" 
 }  // namespace
 
 void checkObjectAuditing(const Config& config, const Coverage& coverage, CoverageRecorder& out) {
-  std::unordered_set<std::string> production;
+  // Views into the configuration and the coverage, which outlive the check.
+  std::unordered_set<std::string_view> production;
   for (const Application& app : config.Applications) production.insert(app.Libraries.begin(), app.Libraries.end());
 
   std::unordered_set<Object, ObjectHash> seen;
-  std::unordered_map<std::string, std::int64_t> counted;
+  std::unordered_map<std::string_view, std::int64_t> counted;
   for (const ObjectAudit& row : coverage.Objects) {
     if (!production.contains(row.Object.Library)) continue;
     if (!seen.insert(row.Object).second) {

@@ -35,10 +35,9 @@ MappedSource mapSource(std::string_view path, const SourcePatterns& patterns) {
     MappedSource out;
     out.applied = true;
     out.object.Name = base::ToUpper(view(groups[1]));
-    out.object.Type.assign(1, '*');
-    out.object.Type.append(base::ToUpper(view(groups[2])));
+    const std::string type = "*" + base::ToUpper(view(groups[2]));
     // Display and printer files are both files on the system.
-    if (out.object.Type == "*DSPF" || out.object.Type == "*PRTF") out.object.Type = "*FILE";
+    out.object.Type = type == "*DSPF" || type == "*PRTF" ? std::string_view("*FILE") : std::string_view(type);
     return out;
   }
   return {};

@@ -18,7 +18,8 @@ bool sequenceDigits(std::string_view s) {
 
 }  // namespace
 
-base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
+base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs,
+                            base::CompactStringPool& pool, Extract& extract) {
   // The reference's slot is fetched while the row is checked.
   const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName),
                              row.Cell(Col::SequenceNumber)};
@@ -65,26 +66,29 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
     jobName = qualified.substr(second + 1);
   }
 
+  // Names are pooled, so that the events naming one object, job or receiver
+  // share its text. Sequence numbers are unique per receiver and remote
+  // addresses nearly so per connection: pooling them would only grow the pool.
   AuditEvent& e = extract.Events.emplace_back();
-  e.Type = std::move(type);
+  e.Type = base::CompactString(type);
   e.Timestamp = *timestamp;
-  e.Sequence = sequence;
-  base::ToUpperInto(e.Profile, row.Cell(Col::UserName));
-  e.Job.Number = jobNumber;
-  e.Job.User = jobUser;
-  e.Job.Name = jobName;
-  e.Program.Library = row.Cell(Col::ProgramLibrary);
-  e.Program.Name = row.Cell(Col::ProgramName);
-  e.RemoteAddress = row.Cell(Col::RemoteAddress);
-  e.System = row.Cell(Col::SystemName);
-  base::ToUpperInto(e.Object.Library, row.Cell(Col::ObjectLibrary));
-  base::ToUpperInto(e.Object.Name, row.Cell(Col::ObjectName));
-  base::ToUpperInto(e.Object.Type, row.Cell(Col::ObjectType));
-  base::ToUpperInto(e.PreviousObject.Library, previousLibrary);
-  base::ToUpperInto(e.PreviousObject.Name, previousName);
+  e.Sequence = base::CompactString(sequence);
+  e.Profile = pool.GetUpper(row.Cell(Col::UserName));
+  e.Job.Number = pool.Get(jobNumber);
+  e.Job.User = pool.Get(jobUser);
+  e.Job.Name = pool.Get(jobName);
+  e.Program.Library = pool.Get(row.Cell(Col::ProgramLibrary));
+  e.Program.Name = pool.Get(row.Cell(Col::ProgramName));
+  e.RemoteAddress = base::CompactString(row.Cell(Col::RemoteAddress));
+  e.System = pool.Get(row.Cell(Col::SystemName));
+  e.Object.Library = pool.GetUpper(row.Cell(Col::ObjectLibrary));
+  e.Object.Name = pool.GetUpper(row.Cell(Col::ObjectName));
+  e.Object.Type = pool.GetUpper(row.Cell(Col::ObjectType));
+  e.PreviousObject.Library = pool.GetUpper(previousLibrary);
+  e.PreviousObject.Name = pool.GetUpper(previousName);
   e.PreviousObject.Type = e.Object.Type;
-  e.ReceiverLibrary = ref.library;
-  e.ReceiverName = ref.name;
+  e.ReceiverLibrary = pool.Get(ref.library);
+  e.ReceiverName = pool.Get(ref.name);
   return {};
 }
 

@@ -1,11 +1,10 @@
 #include "audit/ingest/row_handlers.h"
-#include "base/text.h"
 
 namespace tallowmere::audit {
 
-base::Status HandleObjauditRow(const Row& row, Extract& extract) {
-  Object object{base::ToUpper(row.Cell(Col::ObjectLibrary)), base::ToUpper(row.Cell(Col::ObjectName)),
-                base::ToUpper(row.Cell(Col::ObjectType))};
+base::Status HandleObjauditRow(const Row& row, base::CompactStringPool& pool, Extract& extract) {
+  Object object{pool.GetUpper(row.Cell(Col::ObjectLibrary)), pool.GetUpper(row.Cell(Col::ObjectName)),
+                pool.GetUpper(row.Cell(Col::ObjectType))};
   // Whichever part is missing, the object's name is the column blamed.
   if (object.Library.empty() || object.Name.empty() || object.Type.empty()) {
     return RowError(row, Col::ObjectName, "object identity required");

@@ -9,6 +9,7 @@
 #include "audit/ingest/end_checks.h"
 #include "audit/ingest/event_refs.h"
 #include "audit/ingest/row_handlers.h"
+#include "base/compact_string_pool.h"
 #include "base/text.h"
 #include "base/zone.h"
 
@@ -44,12 +45,13 @@ std::size_t eventRowHint(std::string_view bytes) {
   return rows;
 }
 
-base::Status dispatch(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract) {
+base::Status dispatch(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, base::CompactStringPool& pool,
+                      Extract& extract) {
   const std::string_view kind = row.Cell(Col::RecordKind);
-  if (kind == "event") return HandleEventRow(row, zone, refs, extract);
+  if (kind == "event") return HandleEventRow(row, zone, refs, pool, extract);
   if (kind == "meta") return HandleMetaRow(row, extract);
   if (kind == "receiver") return HandleReceiverRow(row, zone, extract);
-  if (kind == "objaudit") return HandleObjauditRow(row, extract);
+  if (kind == "objaudit") return HandleObjauditRow(row, pool, extract);
   if (kind == "sysval") return HandleSysvalRow(row, extract);
   return RowError(row, Col::RecordKind, "unknown record kind " + std::string(kind));
 }
@@ -77,6 +79,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
   extract.Events.reserve(hint);
   EventRefSet refs(extract.Events);
   refs.Reserve(hint);
+  base::CompactStringPool pool;
 
   for (;;) {
     const CsvReader::Step step = csv.Next();
@@ -90,7 +93,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
       return RowError(row, Col::RecordKind,
                       fmt::format("expected {} cells, got {}; truncated export", width, row.cells.size()));
     }
-    if (auto handled = dispatch(row, *zone, refs, extract); !handled) return std::move(handled).takeError();
+    if (auto handled = dispatch(row, *zone, refs, pool, extract); !handled) return std::move(handled).takeError();
   }
 
   if (auto checked = CheckExtractEnd(*zone, extract); !checked) return std::move(checked).takeError();

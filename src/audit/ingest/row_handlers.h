@@ -4,6 +4,7 @@
 
 #include "audit/ingest/columns.h"
 #include "audit/ingest/event_refs.h"
+#include "base/compact_string_pool.h"
 #include "audit/records.h"
 #include "base/result.h"
 
@@ -11,10 +12,12 @@
 // the first failed check as a row error and otherwise adds its record.
 namespace tallowmere::audit {
 
-base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, Extract& extract);
+// Texts that events and objects share come from the pool.
+base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs, base::CompactStringPool& pool,
+                            Extract& extract);
 base::Status HandleReceiverRow(const Row& row, const cctz::time_zone& zone, Extract& extract);
 base::Status HandleSysvalRow(const Row& row, Extract& extract);
-base::Status HandleObjauditRow(const Row& row, Extract& extract);
+base::Status HandleObjauditRow(const Row& row, base::CompactStringPool& pool, Extract& extract);
 // Metadata, or an object-inventory count under the key inventory_count.
 base::Status HandleMetaRow(const Row& row, Extract& extract);
 

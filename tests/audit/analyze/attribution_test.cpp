@@ -280,7 +280,7 @@ TEST(EventOrder, ReferencesCompareAsTextAtTheSameInstant) {
   x.Events[0].Timestamp = WithOffset(x.Events[0].Timestamp, 0);
   const Report r = Analyze(x, {}, false, ThreeApps());
   std::vector<std::string> order;
-  for (const EventResult& e : r.Sections[0].Events) order.push_back(e.Event.Sequence);
+  for (const EventResult& e : r.Sections[0].Events) order.push_back(e.Event.Sequence.str());
   EXPECT_EQ(order, (std::vector<std::string>{"11", "10", "9"}));
   std::vector<std::string> refs;
   for (const Finding& f : r.Findings) refs.push_back(f.EventRef);

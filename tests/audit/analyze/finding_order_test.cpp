@@ -24,7 +24,7 @@ Finding F(const std::string& severity, const Instant& at, const std::string& ref
 
 std::vector<std::string> Tags(const std::vector<Finding>& findings) {
   std::vector<std::string> tags;
-  for (const Finding& f : findings) tags.push_back(f.Profile);
+  for (const Finding& f : findings) tags.push_back(f.Profile.str());
   return tags;
 }
 
