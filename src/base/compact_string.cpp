@@ -35,8 +35,9 @@ std::string_view CompactString::longView(const Block* b) noexcept {
 
 void CompactString::retain() {
   Block* b = block();
-  // Two billion live copies of one text are not expected; past that, a copy
-  // gets a block of its own rather than risk the count wrapping.
+  // A billion live copies of one text are not expected (a pool's share
+  // counts as another billion); past that, a copy gets a block of its own
+  // rather than risk the count wrapping.
   if (b->refs.load(std::memory_order_relaxed) >= kMaxShares) {
     word_ = allocate(view());
     return;
