@@ -6,20 +6,11 @@
 
 #include <fmt/format.h>
 
+#include "gen/random.h"
+
 namespace tallowmere::bench::e2e {
 
 namespace {
-
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
-};
 
 constexpr std::array<std::string_view, 3> kOffsets = {"+0100", "+0000", "-0500"};
 constexpr std::array<std::string_view, 3> kOther = {"README.md", "docs/changes.md", "src/include/common.h"};

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdio>
 
+#include "gen/random.h"
+
 namespace tallowmere::bench::e2e {
 
 namespace {
@@ -13,16 +15,6 @@ namespace {
 // remote address, -3 a NULL that stays empty. Generator column order.
 constexpr std::array<int, 22> kWidths = {0,  2,  -1, -1, 10, 28, 10, 10, 10, -2, 8,
                                          10, 10, 10, 10, 10, -3, -3, -3, -3, 10, 10};
-
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-};
 
 void quoted(std::string& out, std::string_view cell, std::size_t width) {
   out += '"';

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gen/random.h"
+
 namespace tallowmere::bench {
 
 namespace {
@@ -14,17 +16,6 @@ constexpr std::array<std::string_view, 3> kLibraries = {"ORDLIB", "ORDDTA", "INV
 constexpr std::array<std::string_view, 3> kTypes = {"*PGM", "*FILE", "*SRVPGM"};
 constexpr std::array<std::string_view, 6> kProfiles = {"DEPLOY", "DEPLOY", "DEVJOE", "APPANN", "BACKUP", "QSECOFR"};
 constexpr std::int64_t kDayMicros = 86400LL * 1000000;
-
-struct Random {
-  std::uint64_t state;
-  std::uint64_t next() {  // splitmix64: fixed sequence for a given seed
-    std::uint64_t z = (state += 0x9e3779b97f4a7c15ULL);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
-    return z ^ (z >> 31);
-  }
-  std::size_t below(std::size_t n) { return static_cast<std::size_t>(next() % n); }
-};
 
 // Micros since 2025-01-15 00:00:00, in the Db2 form or the ISO local form.
 std::string stamp(std::int64_t micros, bool db2) {
