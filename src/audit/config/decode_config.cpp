@@ -130,17 +130,13 @@ class Decoder {
 
   base::Status readTextList(const YamlEvent& ev, int line, std::string_view field, std::vector<std::string>& out) {
     out.clear();
-    if (ev.kind == Kind::Null) return {};
-    if (ev.kind != Kind::SequenceStart) return wrongShape(line, ev, fmt::format("list field {}", field));
-    for (;;) {
-      int at = 0;
-      const YamlEvent& item = cursor_.Next(at);
-      if (item.kind == Kind::SequenceEnd) return {};
+    return readSequence(ev, line, field, [&](const YamlEvent& item, int at) -> base::Status {
       if (item.kind != Kind::Scalar && item.kind != Kind::Null) {
         return wrongShape(at, item, fmt::format("an entry of list field {} (text)", field));
       }
       out.push_back(item.kind == Kind::Scalar ? item.value : std::string());
-    }
+      return {};
+    });
   }
 
   // A list of mappings; a null entry is a record with every field empty.
@@ -148,18 +144,26 @@ class Decoder {
   base::Status readRecords(const YamlEvent& ev, int line, std::string_view field, std::vector<T>& out,
                            ReadEntry readEntry) {
     out.clear();
+    return readSequence(ev, line, field, [&](const YamlEvent& item, int at) -> base::Status {
+      T& record = out.emplace_back();
+      if (item.kind == Kind::Null) return {};
+      if (item.kind != Kind::MappingStart) {
+        return wrongShape(at, item, fmt::format("an entry of list field {} (a mapping)", field));
+      }
+      return readEntry(record, item, at);
+    });
+  }
+
+  // A null list or the entries of a sequence, each given with its line.
+  template <class OnEntry>
+  base::Status readSequence(const YamlEvent& ev, int line, std::string_view field, OnEntry onEntry) {
     if (ev.kind == Kind::Null) return {};
     if (ev.kind != Kind::SequenceStart) return wrongShape(line, ev, fmt::format("list field {}", field));
     for (;;) {
       int at = 0;
       const YamlEvent& item = cursor_.Next(at);
       if (item.kind == Kind::SequenceEnd) return {};
-      T& record = out.emplace_back();
-      if (item.kind == Kind::Null) continue;
-      if (item.kind != Kind::MappingStart) {
-        return wrongShape(at, item, fmt::format("an entry of list field {} (a mapping)", field));
-      }
-      if (auto read = readEntry(record, item, at); !read) return read;
+      if (auto read = onEntry(item, at); !read) return read;
     }
   }
 
