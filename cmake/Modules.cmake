@@ -1,5 +1,6 @@
 # tm_module(NAME DIR DEPS ...): a static library of every .cpp directly in DIR.
-# Operating-system code lives only under src/base/os/<platform>.
+# Operating-system code lives only under src/base/os: what every platform
+# shares in the folder itself, the rest under src/base/os/<platform>.
 function(tm_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -10,7 +11,8 @@ function(tm_module name dir)
     else()
       file(GLOB os_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/os/posix/*.cpp)
     endif()
-    list(APPEND srcs ${os_srcs})
+    file(GLOB os_shared CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/os/*.cpp)
+    list(APPEND srcs ${os_shared} ${os_srcs})
   endif()
   add_library(tm_${name} STATIC ${srcs})
   target_include_directories(tm_${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)

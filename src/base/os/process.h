@@ -52,6 +52,11 @@ std::string FailureText(const ProcessResult& result);
 // and the reason in `error`.
 std::string LookPath(std::string_view name, const std::vector<std::string>& env, std::string& error);
 
+// The program that RunProcess starts, as LookPath resolves it; empty, with
+// the reason in `error`, when it cannot be found or when a NUL byte in the
+// program, an argument or the environment would be cut short by the system.
+std::string ResolveProgram(const Command& command, std::string& error);
+
 // The process's own environment as "NAME=value" entries, in the system's order.
 std::vector<std::string> Environ();
 

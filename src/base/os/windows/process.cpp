@@ -227,12 +227,6 @@ void drain(HANDLE h, std::string& sink, std::size_t cap) {
   }
 }
 
-bool hasNul(const Command& command) {
-  auto nul = [](const std::string& s) { return s.find('\0') != std::string::npos; };
-  return nul(command.program) || std::any_of(command.args.begin(), command.args.end(), nul) ||
-         std::any_of(command.env.begin(), command.env.end(), nul);
-}
-
 }  // namespace
 
 std::string_view EnvName(std::string_view entry) {
@@ -285,16 +279,8 @@ std::string FailureText(const ProcessResult& result) {
 
 ProcessResult RunProcess(const Command& command) {
   ProcessResult result;
-  if (hasNul(command)) {
-    result.startError = "exec: \"" + command.program + "\": invalid argument (NUL byte)";
-    return result;
-  }
-  std::string lookError;
-  const std::string program = LookPath(command.program, command.env, lookError);
-  if (program.empty()) {
-    result.startError = lookError;
-    return result;
-  }
+  const std::string program = ResolveProgram(command, result.startError);
+  if (program.empty()) return result;
   auto startFailed = [&](const char* what) {
     result.startError = std::string(what) + " " + program + ": " + errorText(GetLastError());
     return result;
