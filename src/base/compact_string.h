@@ -87,9 +87,6 @@ class CompactString {
   friend std::strong_ordering operator<=>(const CompactString& a, const CompactString& b) noexcept {
     return a.view() <=> b.view();
   }
-  friend std::strong_ordering operator<=>(const CompactString& a, std::string_view b) noexcept {
-    return a.view() <=> b;
-  }
 
   friend std::string operator+(const CompactString& a, std::string_view b) { return a.str().append(b); }
   friend std::string operator+(std::string a, const CompactString& b) { return std::move(a.append(b.view())); }
