@@ -213,8 +213,8 @@ void applications(Page& p, const View& w) {
   for (const audit::Section& s : w.report.Sections) {
     p(R"(<section class="sec"><h2><span class="n">03</span> Production changes · )").v(s.Name)("</h2>");
     if (s.Events.empty()) {
-      p(R"(<div class="panel"><p>No recorded changes for this application. )"
-        "Check coverage before interpreting an empty set.</p></div>");
+      p(R"(<div class="panel">No recorded changes for this application. )"
+        "Check coverage before interpreting an empty set.</div>");
     } else {
       p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(s.Events.size())
           (" recorded changes · complete recorded set, not just findings</caption><thead><tr>")

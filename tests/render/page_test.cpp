@@ -188,8 +188,8 @@ TEST(RenderPage, SeventeenLinesBlockByBlock) {
             R"(Unresolved: QSECOFR<br><code>QSECOFR</code></td><td data-l="Evidence" class="mono">No source )"
             R"(correlation<br>QSYS/QAUD0002/1043</td></tr></tbody></table></div></section>)"
             R"(<section class="sec"><h2><span class="n">03</span> Production changes · Receivables</h2>)"
-            R"(<div class="panel"><p>No recorded changes for this application. Check coverage before interpreting )"
-            R"(an empty set.</p></div></section>)");
+            R"(<div class="panel">No recorded changes for this application. Check coverage before interpreting )"
+            R"(an empty set.</div></section>)");
   EXPECT_EQ(l[15], R"(<footer class="foot"><p>Generated offline by tallowmere )" + kVersion +
                        ". No network calls. Git correlation: local history only; commit timestamps are not approval "
                        R"(evidence.</p><p class="mono">Input SHA-256: )" + kHash +
