@@ -21,4 +21,13 @@ DecodedRune DecodeLastRune(std::string_view s);
 
 void AppendRune(std::string& out, char32_t r);
 
+// Whether every byte of s belongs to a valid sequence under DecodeRune's
+// rules. Runs of ASCII are checked eight bytes at a time.
+bool IsValidUtf8(std::string_view s);
+
+// s as text: every byte that does not begin a valid sequence becomes U+FFFD,
+// one per byte, so a sequence cut short or written overlong gives one U+FFFD
+// for each of its bytes; valid sequences are copied as they stand.
+std::string ReplaceInvalidUtf8(std::string_view s);
+
 }  // namespace tallowmere::base

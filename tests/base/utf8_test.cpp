@@ -81,5 +81,35 @@ TEST(AppendRune, EncodesEveryLength) {
   EXPECT_EQ(out, "A\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80\xf4\x8f\xbf\xbf");
 }
 
+// Each case is placed at several offsets so that both the eight-byte ASCII
+// step and the byte-wise tail meet it.
+TEST(Utf8Text, ValidityAndOneReplacementPerInvalidByte) {
+  const std::string r = "\xef\xbf\xbd";  // U+FFFD
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"src/ordent.pgm", "src/ordent.pgm"},
+      {"caf\xc3\xa9/\xf0\x9f\x98\x80", "caf\xc3\xa9/\xf0\x9f\x98\x80"},
+      {"\xef\xbf\xbd", "\xef\xbf\xbd"},  // a U+FFFD already there stays one
+      {"bytes\xe9/", "bytes" + r + "/"},
+      {"\xe9\xe8", r + r},
+      {"\xe2\x82", r + r},                  // cut short: one per byte
+      {"\xe2\x82/", r + r + "/"},
+      {"\xf0\x9f\x98", r + r + r},
+      {"\xc0\xaf", r + r},                  // overlong "/"
+      {"\xed\xa0\x80", r + r + r},          // surrogate
+      {"\x80x", r + "x"},                    // lone continuation
+      {"\xc3\xc3\xa9", r + "\xc3\xa9"},
+  };
+  for (const auto& [in, want] : cases) {
+    for (const std::string& pad : {std::string(), std::string(7, 'a'), std::string(13, 'a')}) {
+      const std::string bytes = pad + in + pad;
+      const std::string text = pad + want + pad;
+      EXPECT_EQ(IsValidUtf8(bytes), in == want) << bytes;
+      EXPECT_EQ(ReplaceInvalidUtf8(bytes), text) << bytes;
+      EXPECT_TRUE(IsValidUtf8(text)) << bytes;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tallowmere::base

@@ -1,6 +1,7 @@
 #include "audit/analyze/source_map.h"
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace tallowmere::audit {
 
@@ -28,6 +29,16 @@ SourcePatterns compileSourcePatterns(const std::vector<SourceMapping>& mapping) 
 }
 
 MappedSource mapSource(std::string_view path, const SourcePatterns& patterns) {
+  // Git paths are bytes, and a name committed from an 8-bit code page is not
+  // UTF-8. The patterns match text, where such a byte matches nothing, not
+  // even "."; so the path is read as text with each byte that does not begin
+  // a valid sequence taken as U+FFFD, and the rest of it maps as a valid name
+  // would. Nearly every path is valid and is matched as it stands.
+  std::string asText;
+  if (!base::IsValidUtf8(path)) {
+    asText = base::ReplaceInvalidUtf8(path);
+    path = asText;
+  }
   const re2::StringPiece text(path.data(), path.size());
   re2::StringPiece groups[3];
   for (const auto& re : patterns) {

@@ -24,6 +24,8 @@ struct MappedSource {
 
 // Maps a repository path to the object built from it: the first pattern that
 // matches anywhere in the path decides, group 1 the name and group 2 the type.
+// A path that is not valid UTF-8 is matched, and its groups taken, with each
+// byte that does not begin a valid sequence read as U+FFFD.
 MappedSource mapSource(std::string_view path, const SourcePatterns& patterns);
 
 // Name immediately followed by type: the source of an object does not depend

@@ -31,6 +31,7 @@ TEST_P(MapSource, FirstMatchingPatternGivesNameAndType) {
 }
 
 const std::string kSrc = R"(src/(\w+)\.(\w+))";
+const std::string kOdd = R"((?s)^odd/.*/([A-Z][A-Z0-9]*)\.([a-z]+)$)";
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MapSource,
@@ -56,7 +57,15 @@ INSTANTIATE_TEST_SUITE_P(
         MapCase{"BothGroupsOutside", {R"(^(x)?(y)?)"}, "zzz", true, "", "*"},
         MapCase{"NamedGroupsCountByPosition", {R"((?P<type>\w+)/(?P<name>\w+))"}, "pgm/ordent", true, "PGM", "*ORDENT"},
         MapCase{"ExtraGroupsIgnored", {R"((\w+)\.(\w+)\.(\w+))"}, "a.b.c", true, "A", "*B"},
-        MapCase{"UnicodeUpperCase", {R"(src/(.+)\.(\w+))"}, "src/\xC3\xB6rdent-1.pgm", true, "\xC3\x96RDENT-1", "*PGM"}),
+        MapCase{"UnicodeUpperCase", {R"(src/(.+)\.(\w+))"}, "src/\xC3\xB6rdent-1.pgm", true, "\xC3\x96RDENT-1", "*PGM"},
+        // Bytes that are not UTF-8 (a name from an 8-bit code page) read as
+        // U+FFFD, one per byte, so "." and [^/] step over them.
+        MapCase{"InvalidByteInDirectory", {kOdd}, "odd/bytes\xE9/ORDENTD.module", true, "ORDENTD", "*MODULE"},
+        MapCase{"InvalidBytesCountOnePerByte", {R"(^odd/[^/]{3}/(\w+)\.(\w+)$)"}, "odd/\xE2\x82\xC0/ORDENTD.module",
+                true, "ORDENTD", "*MODULE"},
+        MapCase{"InvalidByteCapturedAsReplacement", {R"(^odd/(.+)\.(\w+)$)"}, "odd/ord\xE9nt.pgm", true,
+                "ORD\xEF\xBF\xBDNT", "*PGM"},
+        MapCase{"InvalidByteIsNotAWordCharacter", {R"(^odd/(\w+)\.(\w+)$)"}, "odd/ord\xE9nt.pgm", false, "", ""}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(CommitIndex, ListsACommitOncePerObjectInTimeThenHashOrder) {
