@@ -14,7 +14,10 @@
 #include "audit/config/parse_config.h"
 #include "audit/git/load_git.h"
 #include "audit/ingest/parse_extract.h"
+#include "base/deferred.h"
+#include "base/digest.h"
 #include "base/os/fs.h"
+#include "cli/run.h"
 #include "cli/revision.h"
 #include "render/generate.h"
 #include "render/write.h"
@@ -81,8 +84,17 @@ int main(int argc, char** argv) {
   auto extractBytes = base::os::ReadFile(extractPath);
   if (!extractBytes) return fail(extractBytes.error());
   s.done("read extract");
+  // As the driver does: the inputs are hashed on a second thread while the
+  // extract is parsed (above its threshold), and taken by Generate.
+  base::Deferred<render::InputDigests> digests(extractBytes->size() >= cli::kBytesForASecondThread,
+                                               [&](std::stop_token) {
+                                                 return render::InputDigests{base::digest(*extractBytes),
+                                                                             base::digest(*configBytes)};
+                                               });
   auto extract = audit::ParseExtract(*extractBytes, *config);
   if (!extract) return fail(extract.error());
+  const render::InputDigests inputDigests = digests.Take();
+  std::string().swap(*extractBytes);
   s.done("ParseExtract");
 
   audit::GitHistory history;
@@ -96,8 +108,7 @@ int main(int argc, char** argv) {
   const audit::Report report = audit::Analyze(*extract, history.Commits, !repo.empty(), *config);
   s.done("Analyze");
   std::vector<audit::AuditEvent>().swap(extract->Events);  // as the driver does
-  auto files = render::Generate(extract->Metadata, *extractBytes, *configBytes, cli::kBuildRevision, report,
-                                history.Head);
+  auto files = render::Generate(extract->Metadata, inputDigests, cli::kBuildRevision, report, history.Head);
   if (!files) return fail(files.error());
   s.done("Generate");
   if (auto written = render::Write(out, *files); !written) return fail(written.error());

@@ -6,6 +6,8 @@
 #include "audit/config/parse_config.h"
 #include "audit/git/load_git.h"
 #include "audit/ingest/parse_extract.h"
+#include "base/deferred.h"
+#include "base/digest.h"
 #include "base/os/fs.h"
 #include "cli/console_line.h"
 #include "cli/options.h"
@@ -27,33 +29,51 @@ int failWith(std::ostream& err, const std::string& line) {
   return kFailed;
 }
 
-// One straight pass; the first failing stage ends the run with one line.
+// One pass in a fixed order; the first failing stage ends the run with one
+// line. Work that needs nothing from a stage before it may be started early
+// on a second thread, but its result, and so its error, is only looked at
+// where the single pass would have computed it: the error the user reads is
+// always the first in that order.
 int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return failWith(err, "error: " + configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return failWith(err, "error: " + opts.config + ": " + config.error());
 
+  // The history needs only the --repo path. It is loaded here, on the run's
+  // own thread, where it is taken below; it may move to a thread of its own
+  // started at this point once the loader ends its git child when asked to
+  // stop (a run that fails before the history is needed destroys the
+  // Deferred, which asks it to stop and waits for it).
+  const bool gitFlag = !opts.repo.empty();
+  base::Deferred<base::Result<audit::GitHistory>> history(false, [&](std::stop_token) {
+    return gitFlag ? audit::LoadGit(opts.repo) : base::Result<audit::GitHistory>(audit::GitHistory{});
+  });
+
   auto extractBytes = base::os::ReadFile(opts.extract);
   if (!extractBytes) return failWith(err, "error: " + extractBytes.error());
+  // The digests need only the bytes, which stay unchanged until taken.
+  base::Deferred<render::InputDigests> digests(extractBytes->size() >= kBytesForASecondThread, [&](std::stop_token) {
+    return render::InputDigests{base::digest(*extractBytes), base::digest(*configBytes)};
+  });
   auto extract = audit::ParseExtract(*extractBytes, *config);
   if (!extract) return failWith(err, "error: " + opts.extract + " " + extract.error());
+  // The records own copies of what they took from the bytes, and the
+  // manifest needs only their digest: past this point the raw extract, as
+  // large as the page, would only add to the run's peak memory.
+  const render::InputDigests inputDigests = digests.Take();
+  std::string().swap(*extractBytes);
 
-  const bool gitFlag = !opts.repo.empty();
-  audit::GitHistory history;
-  if (gitFlag) {
-    auto loaded = audit::LoadGit(opts.repo);
-    if (!loaded) return failWith(err, "error: " + loaded.error());
-    history = std::move(*loaded);
-  }
+  auto loaded = history.Take();
+  if (!loaded) return failWith(err, "error: " + loaded.error());
 
-  const audit::Report result = audit::Analyze(*extract, history.Commits, gitFlag, *config);
+  const audit::Report result = audit::Analyze(*extract, loaded->Commits, gitFlag, *config);
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte,
   // which would otherwise still be held while the output files are built.
   std::vector<audit::AuditEvent>().swap(extract->Events);
 
-  auto files = render::Generate(extract->Metadata, *extractBytes, *configBytes, kBuildRevision, result, history.Head);
+  auto files = render::Generate(extract->Metadata, inputDigests, kBuildRevision, result, loaded->Head);
   if (!files) return failWith(err, "error: " + files.error());
   if (auto written = render::Write(opts.out, *files); !written) return failWith(err, "error: " + written.error());
 

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
+#include "base/deferred.h"
 #include "render/html_escape.h"
 #include "render/page_data.h"
 #include "render/report_css.h"
@@ -37,6 +39,7 @@ class Page {
   }
   void endLine() { out_ += '\n'; }
   void reserve(std::size_t bytes) { out_.reserve(bytes); }
+  std::size_t size() const { return out_.size(); }
   std::string take() && { return std::move(out_); }
 
  private:
@@ -208,8 +211,11 @@ void findings(Page& p, const View& w) {
   p("</section>").endLine();
 }
 
-// Line 15: one section 03 per application; every one is numbered 03.
-void applications(Page& p, const View& w) {
+// Line 15 without its line end: one section 03 per application; every one
+// is numbered 03. afterRow() is called after each row of changes, so that a
+// caller may cut the text into pieces there.
+template <class AfterRow>
+void applications(Page& p, const View& w, AfterRow afterRow) {
   for (const audit::Section& s : w.report.Sections) {
     p(R"(<section class="sec"><h2><span class="n">03</span> Production changes · )").v(s.Name)("</h2>");
     if (s.Events.empty()) {
@@ -236,13 +242,37 @@ void applications(Page& p, const View& w) {
           p("No source correlation");
         }
         p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
+        afterRow();
       }
       p("</tbody></table></div>");
     }
     p("</section>");
   }
-  p.endLine();
 }
+
+// Line 15 in pieces of about kPieceBytes, cut between rows, for a second
+// thread to render while the first renders lines 1 to 14. The pieces are
+// appended to the page one by one and each is freed at once, so that the
+// page costs no more memory than when it is rendered in one go.
+constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
+
+std::vector<std::string> applicationPieces(const View& w) {
+  std::vector<std::string> pieces;
+  Page p;
+  p.reserve(kPieceBytes + 4096);
+  applications(p, w, [&] {
+    if (p.size() < kPieceBytes) return;
+    pieces.push_back(std::move(p).take());
+    p = Page();
+    p.reserve(kPieceBytes + 4096);
+  });
+  pieces.push_back(std::move(p).take());
+  return pieces;
+}
+
+// Below this many rows of changes, line 15 is rendered in its place on the
+// one thread: a second thread would cost about what it saves.
+constexpr std::size_t kRowsForASecondThread = 20000;
 
 // Lines 16 and 17.
 void documentEnd(Page& p, const View& w) {
@@ -279,13 +309,32 @@ base::Result<std::string> RenderPage(const audit::Report& report, const std::map
   const View w{report, metadata, version, inputHash, data};
   Page p;
   p.reserve(pageSizeHint(report));
-  documentStart(p);
-  header(p, w);
-  verdict(p, w);
-  stats(p, w);
-  coverage(p, w);
-  findings(p, w);
-  applications(p, w);
+  std::size_t changeRows = 0;
+  for (const audit::Section& s : report.Sections) changeRows += s.Events.size();
+  if (changeRows < kRowsForASecondThread) {
+    documentStart(p);
+    header(p, w);
+    verdict(p, w);
+    stats(p, w);
+    coverage(p, w);
+    findings(p, w);
+    applications(p, w, [] {});
+  } else {
+    // Line 15 reads only the report and the page data, which nothing changes
+    // until RenderPage returns.
+    base::Deferred<std::vector<std::string>> line15(true, [&](std::stop_token) { return applicationPieces(w); });
+    documentStart(p);
+    header(p, w);
+    verdict(p, w);
+    stats(p, w);
+    coverage(p, w);
+    findings(p, w);
+    for (std::string& piece : line15.Take()) {
+      p(piece);
+      std::string().swap(piece);
+    }
+  }
+  p.endLine();
   documentEnd(p, w);
   return std::move(p).take();
 }

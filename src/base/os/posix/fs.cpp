@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -20,6 +21,11 @@ namespace tallowmere::base::os {
 
 namespace {
 
+// Every read and write moves at most this much: one call handing the kernel
+// hundreds of megabytes is several times slower here than the same bytes in
+// pieces of this size.
+constexpr std::size_t kIoChunk = std::size_t{1} << 20;
+
 Error pathError(const std::string& op, const std::string& path, int err) {
   return Fail(op + " " + path + ": " + posix::ErrnoText(err));
 }
@@ -29,16 +35,19 @@ Error pathError(const std::string& op, const std::string& path, int err) {
 Result<std::string> ReadFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return Fail("open " + path + ": " + posix::ErrnoText(errno));
-  std::string out;
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
     return Fail("read " + path + ": is a directory");
   }
-  if (st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
-  char buf[1 << 16];
+  // Read straight into the result: one byte beyond the expected size lets
+  // the read that finds the end land in place, so a file of the size fstat
+  // gave is never copied or moved.
+  std::string out(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : kIoChunk, '\0');
+  std::size_t done = 0;
   for (;;) {
-    const ssize_t n = ::read(fd, buf, sizeof buf);
+    if (done == out.size()) out.resize(out.size() + kIoChunk);  // the file grew, or its size was unknown
+    const ssize_t n = ::read(fd, out.data() + done, std::min(out.size() - done, kIoChunk));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;
@@ -46,9 +55,10 @@ Result<std::string> ReadFile(const std::string& path) {
       return Fail("read " + path + ": " + posix::ErrnoText(err));
     }
     if (n == 0) break;
-    out.append(buf, static_cast<std::size_t>(n));
+    done += static_cast<std::size_t>(n);
   }
   ::close(fd);
+  out.resize(done);
   return out;
 }
 
@@ -99,7 +109,7 @@ Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mo
   if (fd < 0) return pathError("open", path, errno);
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::write(fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
     if (n < 0) {
       if (errno == EINTR) continue;
       const int err = errno;

@@ -27,6 +27,11 @@ using windows::errorText;
 using windows::narrow;
 using windows::widen;
 
+// Every read and write moves at most this much: WriteFile refuses or slows
+// down on single calls of hundreds of megabytes, and pieces of this size
+// cost no more than one large call.
+constexpr std::size_t kIoChunk = std::size_t{1} << 20;
+
 Error pathError(const std::string& op, const std::string& path, DWORD code) {
   return Fail(op + " " + path + ": " + errorText(code));
 }
@@ -102,18 +107,24 @@ Result<std::string> ReadFile(const std::string& path) {
   Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                           FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return pathError("open", path, GetLastError());
-  std::string out;
+  // Read straight into the result: one byte beyond the expected size lets
+  // the read that finds the end land in place, so a file of the size asked
+  // for is never copied or moved.
   LARGE_INTEGER size;
-  if (GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0) {
-    out.reserve(static_cast<std::size_t>(size.QuadPart));
-  }
-  char buf[1 << 16];
+  const bool sized = GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0;
+  std::string out(sized ? static_cast<std::size_t>(size.QuadPart) + 1 : kIoChunk, '\0');
+  std::size_t done = 0;
   for (;;) {
+    if (done == out.size()) out.resize(out.size() + kIoChunk);  // the file grew, or its size was unknown
     DWORD n = 0;
-    if (::ReadFile(file.get(), buf, sizeof buf, &n, nullptr) == 0) return pathError("read", path, GetLastError());
+    const auto want = static_cast<DWORD>(std::min(out.size() - done, kIoChunk));
+    if (::ReadFile(file.get(), out.data() + done, want, &n, nullptr) == 0) {
+      return pathError("read", path, GetLastError());
+    }
     if (n == 0) break;
-    out.append(buf, n);
+    done += n;
   }
+  out.resize(done);
   return out;
 }
 
@@ -173,7 +184,7 @@ Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mo
   if (!file.valid()) return pathError("open", path, GetLastError());
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size() - done, 1U << 30));
+    const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kIoChunk));
     DWORD n = 0;
     if (::WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) == 0) {
       return pathError("write", path, GetLastError());
