@@ -36,8 +36,10 @@ for target in build/fuzz/fuzz/fuzz_*; do
   name=${target##*/fuzz_}
   work=$(mktemp -d)
   cp -r "fuzz/corpus/$name/." "$work/" 2>/dev/null || true
+  dict=()
+  [[ -f "fuzz/$name.dict" ]] && dict=(-dict="fuzz/$name.dict")
   echo "-- $name"
-  "$target" -max_total_time="${FUZZ_SECONDS:-15}" -timeout=10 -rss_limit_mb=2048 "$work" 2>"$work.log" ||
+  "$target" -max_total_time="${FUZZ_SECONDS:-15}" -timeout=10 -rss_limit_mb=2048 "${dict[@]}" "$work" 2>"$work.log" ||
     { tail -50 "$work.log"; exit 1; }
   tail -1 "$work.log"
   rm -rf "$work" "$work.log"

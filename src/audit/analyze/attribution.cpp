@@ -219,10 +219,11 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
     const AuditEvent& e = *entries[i].event;
     const Attribution& a = attributions[i];
     ++report.EventCount;
-    // Built in place: a default result assigned afterwards would write the
-    // large record twice.
-    const EventResult& result =
-        report.Sections[apps[i]].Events.emplace_back(e, personText(a.person, a.service, e.Profile), a.last);
+    // Built whole and moved in: a default result assigned afterwards would
+    // copy the large record twice. Braces, because clang (which builds the
+    // fuzz targets) does not yet construct aggregates from parentheses.
+    const EventResult& result = report.Sections[apps[i]].Events.emplace_back(
+        EventResult{e, personText(a.person, a.service, e.Profile), a.last});
     raiseAll(a, e, entries[i].ref, result.Person, cursor);
   }
 }
