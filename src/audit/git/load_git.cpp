@@ -28,13 +28,17 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();
 
+  // One git child answers every merge's lookups; it starts with the first
+  // and is ended with the lookup, also when a failure returns early.
+  TreeLookup lookup(repo);
   for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
     const std::vector<std::string_view> parents = parentIds(parsed->parents[i]);
     if (parents.size() < 2) continue;
-    if (auto reduced = reduceMerge(repo, parsed->commits[i], parents); !reduced) {
+    if (auto reduced = reduceMerge(lookup, parsed->commits[i], parents); !reduced) {
       return std::move(reduced).takeError();
     }
   }
+  if (auto closed = lookup.Close(); !closed) return std::move(closed).takeError();
   result.Commits = std::move(parsed->commits);
   return result;
 }
