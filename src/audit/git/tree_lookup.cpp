@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <unordered_set>
 #include <vector>
 
 #include "audit/git/run_git.h"
@@ -17,6 +18,8 @@ constexpr std::size_t kCacheBudget = 64u << 20;
 // Far beyond any real commit or tree; a larger claim is no answer of git's.
 constexpr std::size_t kMaxObject = 1u << 30;
 constexpr std::size_t kMaxBuffered = 1u << 20;
+// "<64-digit id> <type> <size>" fits many times over.
+constexpr std::size_t kMaxHeader = 256;
 
 base::Error invalidEntry() { return base::Fail("invalid local Git tree entry"); }
 
@@ -66,33 +69,72 @@ std::string hex(std::string_view raw) {
 
 TreeLookup::TreeLookup(std::string repo) : repo_(std::move(repo)) {}
 
+base::Status TreeLookup::Prefetch(const std::vector<Query>& queries) {
+  struct Walk {
+    const Query* query;
+    std::string tree;
+    std::size_t start;
+  };
+  std::vector<std::string> wanted;
+  std::unordered_set<std::string_view> seen;
+  auto want = [&](const std::string& id) {
+    if (objects_.count(id) == 0 && seen.insert(id).second) wanted.push_back(id);
+  };
+  for (const Query& q : queries) {
+    if (isFullId(q.commit) && !walkDiffers(q.path)) want(q.commit);
+  }
+  std::vector<Walk> walks;
+  if (auto s = request(wanted); !s) return s;
+  for (const Query& q : queries) {
+    if (!isFullId(q.commit) || walkDiffers(q.path)) continue;
+    const auto found = objects_.find(q.commit);
+    if (found == objects_.end()) continue;
+    auto root = rootOf(q.commit, found->second);
+    if (root) walks.push_back({&q, std::move(*root), 0});
+  }
+  // One level of every walk per round trip.
+  while (!walks.empty()) {
+    wanted.clear();
+    seen.clear();
+    for (const Walk& w : walks) want(w.tree);
+    if (auto s = request(wanted); !s) return s;
+    std::vector<Walk> deeper;
+    for (Walk& w : walks) {
+      const auto found = objects_.find(w.tree);
+      if (found == objects_.end()) continue;  // dropped to stay within the cache's bound
+      const std::string& path = w.query->path;
+      const std::size_t slash = path.find('/', w.start);
+      if (slash == std::string::npos) continue;
+      auto step = entry(found->second, std::string_view(path).substr(w.start, slash - w.start),
+                        w.query->commit.size() / 2);
+      if (!step || !step->isTree) continue;
+      deeper.push_back({w.query, std::move(step->id), slash + 1});
+    }
+    walks = std::move(deeper);
+  }
+  return {};
+}
+
 base::Result<std::string> TreeLookup::ObjectId(const std::string& commit, const std::string& path) {
   if (!isFullId(commit) || walkDiffers(path)) return singleLookup(repo_, commit, path);
-  auto root = rootTree(commit);
+  auto head = object(commit);
+  if (!head) return std::move(head).takeError();
+  auto root = rootOf(commit, **head);
   if (!root) return std::move(root).takeError();
-  const std::size_t rawSize = commit.size() / 2;
   std::string id = std::move(*root);
   std::size_t start = 0;
   for (;;) {
     const std::size_t slash = path.find('/', start);
-    const std::string_view name =
-        std::string_view(path).substr(start, slash == std::string::npos ? slash : slash - start);
-    auto t = tree(id);
+    auto t = object(id);
     if (!t) return std::move(t).takeError();
-    const Tree& here = **t;
-    const auto found = here.entries.find(name);
-    if (found == here.entries.end()) return std::string();
-    // The entry was checked when the tree was read: "<octal mode> <name>\0<raw id>".
-    const std::string_view entry = std::string_view(here.content).substr(found->second);
-    const std::size_t space = entry.find(' ');
-    unsigned mode = 0;
-    std::from_chars(entry.data(), entry.data() + space, mode, 8);
-    const std::size_t nul = entry.find('\0', space);
-    id = hex(entry.substr(nul + 1, rawSize));
-    if (slash == std::string::npos) return id;
+    auto step = entry(**t, std::string_view(path).substr(start, slash == std::string::npos ? slash : slash - start),
+                      commit.size() / 2);
+    if (!step) return std::move(step).takeError();
+    if (slash == std::string::npos || step->id.empty()) return std::move(step->id);
     // ls-tree descends into directories only: a path through a file, a
     // symbolic link or a submodule names nothing.
-    if ((mode & 0170000u) != 0040000u) return std::string();
+    if (!step->isTree) return std::string();
+    id = std::move(step->id);
     start = slash + 1;
   }
 }
@@ -106,56 +148,67 @@ base::Status TreeLookup::Close() {
   return {};
 }
 
-base::Result<std::string> TreeLookup::rootTree(const std::string& commit) {
-  if (auto found = rootTrees_.find(commit); found != rootTrees_.end()) return found->second;
-  auto content = fetch(commit, "commit");
-  if (!content) return std::move(content).takeError();
-  // A commit object opens with "tree <id>\n", the id as long as the commit's.
-  const std::string_view text = *content;
-  if (text.size() < commit.size() + 6 || text.substr(0, 5) != "tree " || text[5 + commit.size()] != '\n' ||
-      !isLowerHex(text.substr(5, commit.size()))) {
+// What a commit object names as its root tree: "tree <id>\n" opens it, the
+// id as long as the commit's.
+base::Result<std::string> TreeLookup::rootOf(const std::string& commit, const Object& o) {
+  if (o.missing) return gitFailure("cat-file", "object " + commit + " missing");
+  const std::string_view text = o.content;
+  if (o.type != "commit" || text.size() < commit.size() + 6 || text.substr(0, 5) != "tree " ||
+      text[5 + commit.size()] != '\n' || !isLowerHex(text.substr(5, commit.size()))) {
     return invalidEntry();
   }
-  makeRoom(commit.size() * 3);
-  std::string root(text.substr(5, commit.size()));
-  rootTrees_.emplace(commit, root);
-  return root;
+  return std::string(text.substr(5, commit.size()));
 }
 
-base::Result<const TreeLookup::Tree*> TreeLookup::tree(const std::string& id) {
-  if (auto found = trees_.find(id); found != trees_.end()) return &found->second;
-  auto content = fetch(id, "tree");
-  if (!content) return std::move(content).takeError();
-  makeRoom(content->size() * 3);
-  // The node's address is stable, so the index may point into its content.
-  Tree& t = trees_[id];
-  t.content = std::move(*content);
-  const std::string_view c = t.content;
-  const std::size_t rawSize = id.size() / 2;
-  std::size_t pos = 0;
-  while (pos < c.size()) {
-    const std::size_t space = c.find(' ', pos);
-    if (space == std::string_view::npos || space == pos ||
-        !std::all_of(c.begin() + pos, c.begin() + space, [](char d) { return d >= '0' && d <= '7'; }) ||
-        space - pos > 6) {
-      trees_.erase(id);
-      return invalidEntry();
+base::Result<TreeLookup::Step> TreeLookup::entry(Object& tree, std::string_view name, std::size_t rawSize) {
+  if (tree.missing) return gitFailure("cat-file", "object missing");
+  if (tree.type != "tree") return invalidEntry();
+  if (!tree.indexed) {
+    // "<octal mode> <name>\0<raw id>", over and over.
+    tree.indexed = true;
+    const std::string_view c = tree.content;
+    std::size_t pos = 0;
+    while (pos < c.size()) {
+      const std::size_t space = c.find(' ', pos);
+      if (space == std::string_view::npos || space == pos || space - pos > 6 ||
+          !std::all_of(c.begin() + pos, c.begin() + space, [](char d) { return d >= '0' && d <= '7'; })) {
+        tree.entries.clear();
+        return invalidEntry();
+      }
+      const std::size_t nul = c.find('\0', space + 1);
+      if (nul == std::string_view::npos || nul == space + 1 || c.size() - (nul + 1) < rawSize) {
+        tree.entries.clear();
+        return invalidEntry();
+      }
+      tree.entries.emplace(c.substr(space + 1, nul - space - 1), pos);
+      pos = nul + 1 + rawSize;
     }
-    const std::size_t nul = c.find('\0', space + 1);
-    if (nul == std::string_view::npos || nul == space + 1 || c.size() - (nul + 1) < rawSize) {
-      trees_.erase(id);
-      return invalidEntry();
-    }
-    t.entries.emplace(c.substr(space + 1, nul - space - 1), pos);
-    pos = nul + 1 + rawSize;
+    tree.valid = true;
   }
-  return &t;
+  if (!tree.valid) return invalidEntry();
+  const auto found = tree.entries.find(name);
+  if (found == tree.entries.end()) return Step{};
+  const std::string_view e = std::string_view(tree.content).substr(found->second);
+  const std::size_t space = e.find(' ');
+  unsigned mode = 0;
+  std::from_chars(e.data(), e.data() + space, mode, 8);
+  const std::size_t nul = e.find('\0', space);
+  return Step{hex(e.substr(nul + 1, rawSize)), (mode & 0170000u) == 0040000u};
+}
+
+base::Result<TreeLookup::Object*> TreeLookup::object(const std::string& id) {
+  auto found = objects_.find(id);
+  if (found == objects_.end()) {
+    if (auto s = request({id}); !s) return std::move(s).takeError();
+    found = objects_.find(id);
+  }
+  if (found->second.missing) return gitFailure("cat-file", "object " + id + " missing");
+  return &found->second;
 }
 
 void TreeLookup::makeRoom(std::size_t bytes) {
   if (cachedBytes_ + bytes > kCacheBudget) {
-    trees_.clear();
-    rootTrees_.clear();
+    objects_.clear();
     cachedBytes_ = 0;
   }
   cachedBytes_ += bytes;
@@ -184,39 +237,58 @@ base::Error TreeLookup::childFailed() {
   return gitFailure("cat-file", result.Succeeded() ? "unexpected end of output" : base::os::FailureText(result));
 }
 
-base::Result<std::string> TreeLookup::fetch(const std::string& id, std::string_view type) {
+base::Status TreeLookup::request(const std::vector<std::string>& ids) {
+  if (ids.empty()) return {};
   if (!started_) {
-    if (auto s = start(); !s) return std::move(s).takeError();
+    if (auto s = start(); !s) return s;
   }
-  child_.Write(id + "\n");
+  // All questions go out at once; the child streams its answers back while
+  // the rest are still being written.
+  std::string questions;
+  questions.reserve(ids.size() * (ids.front().size() + 1));
+  for (const std::string& id : ids) {
+    questions += id;
+    questions += '\n';
+  }
+  child_.Write(questions);
+  for (const std::string& id : ids) {
+    if (auto s = readAnswer(id); !s) return s;
+  }
+  return {};
+}
+
+base::Status TreeLookup::readAnswer(const std::string& id) {
   std::size_t newline;
   while ((newline = buffer_.find('\n', pos_)) == std::string::npos) {
-    if (buffer_.size() - pos_ > 256 || !fill(buffer_.size() - pos_ + 1)) {
-      if (buffer_.size() - pos_ > 256) return invalidEntry();
-      return childFailed();
-    }
+    if (buffer_.size() - pos_ > kMaxHeader) return invalidEntry();
+    if (!fill(buffer_.size() - pos_ + 1)) return childFailed();
   }
   const std::string_view header = std::string_view(buffer_).substr(pos_, newline - pos_);
-  pos_ = newline + 1;
-  // "<id> missing": the clone lacks an object that ls-tree would need too.
-  if (header == id + " missing") return gitFailure("cat-file", "object " + id + " missing");
-  // "<id> <type> <size>", then the content and a line feed.
-  const std::size_t first = header.find(' ');
-  const std::size_t second = first == std::string_view::npos ? first : header.find(' ', first + 1);
-  if (second == std::string_view::npos || header.substr(0, first) != id ||
-      header.substr(first + 1, second - first - 1) != type) {
-    return invalidEntry();
+  Object o;
+  // "<id> missing": kept, and a failure only for a lookup that needs it.
+  if (header == id + " missing") {
+    pos_ = newline + 1;
+    o.missing = true;
+  } else {
+    // "<id> <type> <size>", then the content and a line feed.
+    const std::size_t first = header.find(' ');
+    const std::size_t second = first == std::string_view::npos ? first : header.find(' ', first + 1);
+    if (second == std::string_view::npos || second == first + 1 || header.substr(0, first) != id) {
+      return invalidEntry();
+    }
+    o.type = std::string(header.substr(first + 1, second - first - 1));
+    const std::string_view sizeText = header.substr(second + 1);
+    std::size_t size = 0;
+    const auto [end, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
+    if (sizeText.empty() || ec != std::errc() || end != sizeText.data() + sizeText.size() || size > kMaxObject) {
+      return invalidEntry();
+    }
+    pos_ = newline + 1;
+    if (!fill(size + 1)) return childFailed();
+    if (buffer_[pos_ + size] != '\n') return invalidEntry();
+    o.content = buffer_.substr(pos_, size);
+    pos_ += size + 1;
   }
-  const std::string_view sizeText = header.substr(second + 1);
-  std::size_t size = 0;
-  const auto [end, ec] = std::from_chars(sizeText.data(), sizeText.data() + sizeText.size(), size);
-  if (sizeText.empty() || ec != std::errc() || end != sizeText.data() + sizeText.size() || size > kMaxObject) {
-    return invalidEntry();
-  }
-  if (!fill(size + 1)) return childFailed();
-  if (buffer_[pos_ + size] != '\n') return invalidEntry();
-  std::string content = buffer_.substr(pos_, size);
-  pos_ += size + 1;
   if (pos_ == buffer_.size()) {
     buffer_.clear();
     pos_ = 0;
@@ -224,7 +296,9 @@ base::Result<std::string> TreeLookup::fetch(const std::string& id, std::string_v
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
-  return content;
+  makeRoom(o.content.size() * 2 + id.size() * 2 + 128);
+  objects_.insert_or_assign(id, std::move(o));
+  return {};
 }
 
 }  // namespace tallowmere::audit

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/os/process.h"
 #include "base/result.h"
@@ -17,10 +18,16 @@ namespace tallowmere::audit {
 // prefix and environment as every git call, is asked only for commits and
 // trees by their full ids; the path is walked here, one tree entry name at a
 // time, so no form of path needs quoting and gitlinks, symbolic links and
-// directories come out as ls-tree shows them. Trees are cached by id, within
-// a bound, since a merge and its parents share most of theirs.
+// directories come out as ls-tree shows them. Objects are cached by id,
+// within a bound, since a merge and its parents share most of their trees.
 //
-// The child starts with the first lookup, so a history without merges runs
+// Prefetch asks for the objects of many lookups at once, level by level, so
+// that a round trip to the child serves thousands of them; ObjectId then
+// answers from the cache and asks for whatever is still missing one object
+// at a time. An object that only a prefetch wanted is never the cause of a
+// failure: what is wrong with it counts only when a lookup walks through it.
+//
+// The child starts with the first request, so a history without merges runs
 // none. It ends with Close, or is killed and reaped when the object goes
 // (also after a failure), so nothing outlives the owner.
 class TreeLookup {
@@ -30,12 +37,21 @@ class TreeLookup {
   TreeLookup(const TreeLookup&) = delete;
   TreeLookup& operator=(const TreeLookup&) = delete;
 
+  struct Query {
+    std::string commit;
+    std::string path;
+  };
+
+  // Fetches the commits and trees that these lookups walk through. Fails
+  // only when the child cannot start, dies or answers out of protocol.
+  base::Status Prefetch(const std::vector<Query>& queries);
+
   // The object id at `path` in `commit` (a full id), empty when no entry
-  // is there. Fails with "invalid local Git tree entry" for an answer or a
-  // tree that is not of the expected form, and with the "local git cat-file:
-  // ..." line when the child cannot start, dies or misses an object. A path
-  // that a tree walk would read differently from ls-tree (an empty, "." or
-  // ".." component) is looked up with ls-tree itself.
+  // is there. Fails with "invalid local Git tree entry" for an answer or an
+  // object that is not of the expected form, and with the "local git
+  // cat-file: ..." line when the child cannot start, dies or misses an
+  // object. A path that a tree walk would read differently from ls-tree (an
+  // empty, "." or ".." component) is looked up with ls-tree itself.
   base::Result<std::string> ObjectId(const std::string& commit, const std::string& path);
 
   // Closes the child's input and waits for its end; a child that then fails
@@ -43,15 +59,27 @@ class TreeLookup {
   base::Status Close();
 
  private:
-  struct Tree {
+  // One answer of the child, as it came.
+  struct Object {
+    bool missing = false;
+    std::string type;
     std::string content;
-    // Entry name -> offset of its mode in `content`; the first of equal
-    // names wins, as ls-tree lists it first.
+    // For a tree, once read: entry name -> offset of its mode in `content`
+    // (the first of equal names wins, as ls-tree lists it first).
+    bool indexed = false;
+    bool valid = false;
     std::unordered_map<std::string_view, std::size_t> entries;
   };
-  base::Result<std::string> rootTree(const std::string& commit);
-  base::Result<const Tree*> tree(const std::string& id);
-  base::Result<std::string> fetch(const std::string& id, std::string_view type);
+  struct Step {
+    std::string id;  // the tree to look in; empty when nothing is there
+    bool isTree = false;
+  };
+
+  static base::Result<std::string> rootOf(const std::string& commit, const Object& o);
+  static base::Result<Step> entry(Object& tree, std::string_view name, std::size_t rawSize);
+  base::Result<Object*> object(const std::string& id);
+  base::Status request(const std::vector<std::string>& ids);
+  base::Status readAnswer(const std::string& id);
   base::Status start();
   base::Error childFailed();
   bool fill(std::size_t want);
@@ -62,8 +90,7 @@ class TreeLookup {
   bool started_ = false;
   std::string buffer_;  // answers read but not yet taken, from pos_ on
   std::size_t pos_ = 0;
-  std::unordered_map<std::string, Tree> trees_;
-  std::unordered_map<std::string, std::string> rootTrees_;
+  std::unordered_map<std::string, Object> objects_;
   std::size_t cachedBytes_ = 0;
 };
 

@@ -116,14 +116,19 @@ std::string entry(const std::string& mode, const std::string& name, char idByte)
   return mode + " " + name + std::string(1, '\0') + std::string(20, idByte);
 }
 
+// The answers to the lookups of "dir/f" in kMerge and its parents, which
+// share one root tree: the merge's path matches its first parent's and is
+// dropped.
+const std::string kCommits = object(kMerge, "commit", "tree " + kRoot + "\nparent " + kParent1 + "\n") +
+                             object(kParent1, "commit", "tree " + kRoot + "\n") +
+                             object(kParent2, "commit", "tree " + kRoot + "\n");
+const std::string kTrees = object(kRoot, "tree", entry("100644", "a", 'x') + entry("40000", "dir", '\xee')) +
+                           object(kDir, "tree", entry("100644", "f", '\x01'));
+
 TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
   const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
-  // The merge's root, its "dir" and, for the first parent, only its commit:
-  // the root tree is the same, so the path matches and is dropped.
-  const std::string answers = object(kMerge, "commit", "tree " + kRoot + "\nparent " + kParent1 + "\n") +
-                              object(kRoot, "tree", entry("100644", "a", 'x') + entry("40000", "dir", '\xee')) +
-                              object(std::string(40, 'e'), "tree", entry("100644", "f", '\x01')) +
-                              object(kParent1, "commit", "tree " + kRoot + "\n");
+  // Asked for level by level: the three commits, their root, then "dir".
+  const std::string answers = kCommits + kTrees;
   {
     FakeGit git;
     git.Answer("log", log);
@@ -142,7 +147,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
               (std::vector<std::string>{"cat-file", "--batch"}));
     EXPECT_EQ(git.Env("cat-file"), git.Env("log"));  // the same filtered environment
-    EXPECT_EQ(git.Input("cat-file"), kMerge + "\n" + kRoot + "\n" + kDir + "\n" + kParent1 + "\n");
+    EXPECT_EQ(git.Input("cat-file"), kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
     EXPECT_FALSE(git.Ran("ls-tree"));
   }
   {
@@ -173,32 +178,36 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
 TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
   const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
   const std::string root = object(kMerge, "commit", "tree " + kRoot + "\n");
+  const std::string parents = kCommits.substr(kCommits.find(kParent1 + " commit"));
   const std::string invalid = "invalid local Git tree entry";
+  auto badRoot = [&](const std::string& content) { return kCommits + object(kRoot, "tree", content); };
   struct Case {
     std::string answers;
     bool stay;
     int status;
     std::string error;
   };
+  // What is wrong with an object counts when a lookup walks through it; an
+  // answer out of the protocol ends the lookups at once.
   const std::vector<Case> cases = {
       {"not an answer\n", true, 0, invalid},
       {kMerge + " commit\n", true, 0, invalid},
+      {kMerge + "  5\ntree \n", true, 0, invalid},
       {kMerge + " commit -1\n", true, 0, invalid},
       {kMerge + " commit 5\ntree xx\n", true, 0, invalid},    // no line feed after the content
-      {kParent1 + " commit 6\ntree \n\n", true, 0, invalid},  // the answer to another query
-      {object(kMerge, "blob", "tree " + kRoot + "\n"), true, 0, invalid},
-      {object(kMerge, "commit", "parent " + kParent1 + "\n"), true, 0, invalid},
-      {root + object(kRoot, "tree", "100644 f"), true, 0, invalid},
-      {root + object(kRoot, "tree", "100644 f" + std::string(1, '\0') + "short"), true, 0, invalid},
-      {root + object(kRoot, "tree", "10x644 f" + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
-      {root + object(kRoot, "tree", "100644 " + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
-      // Answers beyond the questions asked.
-      {root + object(kRoot, "tree", "") + object(kParent1, "commit", "tree " + kRoot + "\n") + "junk\n", true, 0,
-       invalid},
-      {kMerge + " missing\n", true, 0, "local git cat-file: object " + kMerge + " missing" + kSuffix},
+      {kParent1 + " commit 6\ntree \n\n", true, 0, invalid},  // the answer to another question
+      {object(kMerge, "blob", "tree " + kRoot + "\n") + parents + kTrees, true, 0, invalid},
+      {object(kMerge, "commit", "parent " + kParent1 + "\n") + parents + kTrees, true, 0, invalid},
+      {badRoot("100644 f"), true, 0, invalid},
+      {badRoot("100644 f" + std::string(1, '\0') + "short"), true, 0, invalid},
+      {badRoot("10x644 f" + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
+      {badRoot("100644 " + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
+      {kCommits + kTrees + "junk\n", true, 0, invalid},  // more answers than questions
+      {kMerge + " missing\n" + parents + kTrees, true, 0,
+       "local git cat-file: object " + kMerge + " missing" + kSuffix},
       {"", false, 3, std::string("local git cat-file: exit status 3") + kSuffix},
       {root.substr(0, root.size() - 3), false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
-      {root, false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
+      {kCommits, false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
   };
   for (const Case& c : cases) {
     FakeGit git;

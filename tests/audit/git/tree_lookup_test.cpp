@@ -122,9 +122,15 @@ TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
     for (const std::string& path : paths) yardstick[{commit, path}] = lsTree(repo, commit, path);
   }
 
-  // Through the top of the clone and through a folder inside it.
+  // Through the top of the clone, one object asked for at a time, and
+  // through a folder inside it, with every object asked for beforehand.
   for (const std::string& designated : {repo, repo + "/dir"}) {
     TreeLookup lookup(designated);
+    if (designated != repo) {
+      std::vector<TreeLookup::Query> all;
+      for (const auto& [key, expected] : yardstick) all.push_back({key.first, key.second});
+      ASSERT_TRUE(lookup.Prefetch(all).ok());
+    }
     std::size_t found = 0;
     for (const auto& [key, expected] : yardstick) {
       auto batched = lookup.ObjectId(key.first, key.second);
