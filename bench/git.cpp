@@ -220,30 +220,35 @@ void BM_TreeLookup(benchmark::State& state) {
     }
   }
   std::size_t found = 0;
+  const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
   for (auto _ : state) {
     tallowmere::audit::TreeLookup lookup(c.path());
     found = 0;
-    for (std::size_t from = 0; from < lookups.size(); from += 4096) {  // as LoadGit asks, merges at a time
-      const std::vector<tallowmere::audit::TreeLookup::Query> batch(
-          lookups.begin() + static_cast<std::ptrdiff_t>(from),
-          lookups.begin() + static_cast<std::ptrdiff_t>(std::min(lookups.size(), from + 4096)));
+    // As LoadGit asks: the objects of a batch of lookups first, then the lookups.
+    for (std::size_t from = 0; from < lookups.size(); from += 512) {
+      const std::vector<Lookup> batch(lookups.begin() + static_cast<std::ptrdiff_t>(from),
+                                      lookups.begin() + static_cast<std::ptrdiff_t>(std::min(lookups.size(), from + 512)));
       if (auto fetched = lookup.Prefetch(batch); !fetched.ok()) {
         state.SkipWithError(fetched.error().c_str());
         return;
       }
-    }
-    for (const Lookup& l : lookups) {
-      auto id = lookup.ObjectId(l.commit, l.path);
-      if (!id.ok()) {
-        state.SkipWithError(id.error().c_str());
-        return;
+      for (const Lookup& l : batch) {
+        auto id = lookup.ObjectId(l.commit, l.path);
+        if (!id.ok()) {
+          state.SkipWithError(id.error().c_str());
+          return;
+        }
+        found += id->empty() ? 0 : 1;
       }
-      found += id->empty() ? 0 : 1;
     }
     if (auto closed = lookup.Close(); !closed.ok()) state.SkipWithError(closed.error().c_str());
   }
   state.counters["lookups"] = static_cast<double>(lookups.size());
   state.counters["found"] = static_cast<double>(found);
+  // Ours and git's processor time: what a busy machine inflates less than
+  // the wall time.
+  state.counters["us_cpu_per_lookup"] = (tallowmere::bench::CpuSecondsWithChildren() - cpu0) * 1e6 /
+                                        static_cast<double>(state.iterations() * lookups.size());
   state.counters["us_per_lookup"] = benchmark::Counter(static_cast<double>(lookups.size()) / 1e6,
                                                        benchmark::Counter::kIsIterationInvariantRate |
                                                            benchmark::Counter::kInvert);

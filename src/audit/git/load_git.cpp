@@ -9,9 +9,10 @@ namespace tallowmere::audit {
 
 namespace {
 
-// Lookups asked for in one go: enough that round trips to git cost little,
-// few enough that their trees fit the lookup's cache.
-constexpr std::size_t kPrefetchQueries = 4096;
+// Lookups asked for in one go: enough that round trips to git cost little
+// (a few per batch), few enough that their trees fit the lookup's cache even
+// with directories of thousands of entries.
+constexpr std::size_t kPrefetchQueries = 512;
 
 }  // namespace
 

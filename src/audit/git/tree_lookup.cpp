@@ -75,6 +75,9 @@ base::Status TreeLookup::Prefetch(const std::vector<Query>& queries) {
     std::string tree;
     std::size_t start;
   };
+  // What earlier lookups needed gives way to what these will need.
+  objects_.clear();
+  cachedBytes_ = 0;
   std::vector<std::string> wanted;
   std::unordered_set<std::string_view> seen;
   auto want = [&](const std::string& id) {
@@ -180,14 +183,17 @@ base::Result<TreeLookup::Step> TreeLookup::entry(Object& tree, std::string_view 
         tree.entries.clear();
         return invalidEntry();
       }
-      tree.entries.emplace(c.substr(space + 1, nul - space - 1), pos);
+      tree.entries.emplace_back(c.substr(space + 1, nul - space - 1), pos);
       pos = nul + 1 + rawSize;
     }
+    std::stable_sort(tree.entries.begin(), tree.entries.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     tree.valid = true;
   }
   if (!tree.valid) return invalidEntry();
-  const auto found = tree.entries.find(name);
-  if (found == tree.entries.end()) return Step{};
+  const auto found = std::lower_bound(tree.entries.begin(), tree.entries.end(), name,
+                                      [](const auto& e, std::string_view n) { return e.first < n; });
+  if (found == tree.entries.end() || found->first != name) return Step{};
   const std::string_view e = std::string_view(tree.content).substr(found->second);
   const std::size_t space = e.find(' ');
   unsigned mode = 0;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/os/process.h"
@@ -64,11 +65,12 @@ class TreeLookup {
     bool missing = false;
     std::string type;
     std::string content;
-    // For a tree, once read: entry name -> offset of its mode in `content`
-    // (the first of equal names wins, as ls-tree lists it first).
+    // For a tree, once read: (entry name, offset of its mode in `content`)
+    // sorted by name, equal names in tree order, since the first of them is
+    // the one ls-tree lists first.
     bool indexed = false;
     bool valid = false;
-    std::unordered_map<std::string_view, std::size_t> entries;
+    std::vector<std::pair<std::string_view, std::size_t>> entries;
   };
   struct Step {
     std::string id;  // the tree to look in; empty when nothing is there
