@@ -186,14 +186,15 @@ base::Result<TreeLookup::Step> TreeLookup::entry(Object& tree, std::string_view 
       tree.entries.emplace_back(c.substr(space + 1, nul - space - 1), pos);
       pos = nul + 1 + rawSize;
     }
-    std::stable_sort(tree.entries.begin(), tree.entries.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     tree.valid = true;
   }
   if (!tree.valid) return invalidEntry();
-  const auto found = std::lower_bound(tree.entries.begin(), tree.entries.end(), name,
-                                      [](const auto& e, std::string_view n) { return e.first < n; });
-  if (found == tree.entries.end() || found->first != name) return Step{};
+  // A scan in tree order: cheaper than sorting trees of thousands of entries
+  // that are mostly looked into once or twice, and the first of equal names
+  // is the one found.
+  const auto found = std::find_if(tree.entries.begin(), tree.entries.end(),
+                                  [&](const auto& e) { return e.first == name; });
+  if (found == tree.entries.end()) return Step{};
   const std::string_view e = std::string_view(tree.content).substr(found->second);
   const std::size_t space = e.find(' ');
   unsigned mode = 0;

@@ -66,8 +66,8 @@ class TreeLookup {
     std::string type;
     std::string content;
     // For a tree, once read: (entry name, offset of its mode in `content`)
-    // sorted by name, equal names in tree order, since the first of them is
-    // the one ls-tree lists first.
+    // in tree order, since the first of equal names is the one ls-tree
+    // lists first.
     bool indexed = false;
     bool valid = false;
     std::vector<std::pair<std::string_view, std::size_t>> entries;
