@@ -1,10 +1,12 @@
 // The Git loader's own cost: parsing the history output (held whole and
-// split at once), and LoadGit on a large generated clone against the same
-// `git log` alone, which bounds what the loader can do.
+// split at once), LoadGit on a large generated clone against the same
+// `git log` alone, which bounds what the loader can do, and the cost of one
+// merge tree lookup through the batch git child.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -14,6 +16,7 @@
 #include "audit/git/load_git.h"
 #include "audit/git/parse_history.h"
 #include "audit/git/run_git.h"
+#include "audit/git/tree_lookup.h"
 #include "base/os/process.h"
 
 namespace {
@@ -186,5 +189,70 @@ void BM_GitLogAlone(benchmark::State& state) {
       (tallowmere::bench::CpuSecondsWithChildren() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GitLogAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// Merge-like lookups on the generated clone: for 2,000 commits spread over
+// the history, three paths each (the ones the commit changed, in three
+// directories below the root), in the commit and then in its parent, whose
+// trees are mostly the same, as a merge's and its parents' are. Each
+// iteration starts a fresh child with an empty cache, so the start is paid
+// once per 12,000 lookups, as in a run.
+void BM_TreeLookup(benchmark::State& state) {
+  GeneratedClone& c = clone();
+  if (!c.ok()) {
+    state.SkipWithError("could not generate the clone");
+    return;
+  }
+  const os::ProcessResult list = os::RunProcess({"git", {"-C", c.path(), "rev-list", "main"}, os::Environ()});
+  std::vector<std::string> ids;
+  for (std::size_t pos = 0; pos + 41 <= list.output.size(); pos += 41) ids.push_back(list.output.substr(pos, 40));
+  if (ids.size() != static_cast<std::size_t>(GeneratedClone::kCommits)) {
+    state.SkipWithError("could not list the commits");
+    return;
+  }
+  using Lookup = tallowmere::audit::TreeLookup::Query;
+  std::vector<Lookup> lookups;
+  for (std::size_t j = 0; j + 1 < ids.size() && lookups.size() < 12000; j += 20) {
+    const int i = GeneratedClone::kCommits - static_cast<int>(j);  // fast-import's number of ids[j]
+    for (int p = 0; p < 3; ++p) {
+      const std::string path = fmt::format("src/mod{:02d}/PGM{:04d}.rpgle", (i + p) % 40, (i * 13 + p) % 2000);
+      lookups.push_back({ids[j], path});
+      lookups.push_back({ids[j + 1], path});
+    }
+  }
+  std::size_t found = 0;
+  const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
+  for (auto _ : state) {
+    tallowmere::audit::TreeLookup lookup(c.path());
+    found = 0;
+    // As LoadGit asks: the objects of a batch of lookups first, then the lookups.
+    for (std::size_t from = 0; from < lookups.size(); from += 512) {
+      const std::vector<Lookup> batch(lookups.begin() + static_cast<std::ptrdiff_t>(from),
+                                      lookups.begin() + static_cast<std::ptrdiff_t>(std::min(lookups.size(), from + 512)));
+      if (auto fetched = lookup.Prefetch(batch); !fetched.ok()) {
+        state.SkipWithError(fetched.error().c_str());
+        return;
+      }
+      for (const Lookup& l : batch) {
+        auto id = lookup.ObjectId(l.commit, l.path);
+        if (!id.ok()) {
+          state.SkipWithError(id.error().c_str());
+          return;
+        }
+        found += id->empty() ? 0 : 1;
+      }
+    }
+    if (auto closed = lookup.Close(); !closed.ok()) state.SkipWithError(closed.error().c_str());
+  }
+  state.counters["lookups"] = static_cast<double>(lookups.size());
+  state.counters["found"] = static_cast<double>(found);
+  // Ours and git's processor time: what a busy machine inflates less than
+  // the wall time.
+  state.counters["us_cpu_per_lookup"] = (tallowmere::bench::CpuSecondsWithChildren() - cpu0) * 1e6 /
+                                        static_cast<double>(state.iterations() * lookups.size());
+  state.counters["us_per_lookup"] = benchmark::Counter(static_cast<double>(lookups.size()) / 1e6,
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_TreeLookup)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 }  // namespace

@@ -2,7 +2,9 @@
 // events widened to realistic rows), config.yaml (the matching
 // configuration) and history.fi (a fast-import stream of a clone whose
 // source paths map to the extract's objects).
-//   e2e_gen EVENTS DIR
+//   e2e_gen EVENTS DIR [COMMITS MERGES]
+// By default the clone has EVENTS/20 commits (at least 1,000) and a merge
+// about every 2,000 of them; COMMITS and MERGES ask for a merge-heavy one.
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -53,8 +55,8 @@ constexpr const char* kSourcePattern = "^src/q[a-z]+src/([^/]+)\\.([a-z]+)$";
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: e2e_gen EVENTS DIR\n");
+  if (argc != 3 && argc != 5) {
+    std::fprintf(stderr, "usage: e2e_gen EVENTS DIR [COMMITS MERGES]\n");
     return 2;
   }
   const std::size_t events = std::strtoull(argv[1], nullptr, 10);
@@ -81,7 +83,12 @@ int main(int argc, char** argv) {
 
   e2e::HistoryOptions h;
   h.commits = std::max<std::size_t>(1000, events / 20);
-  h.mergeEvery = h.commits / (std::max<std::size_t>(3, h.commits / 2000) + 1);  // three merges or more
+  std::size_t merges = std::max<std::size_t>(3, h.commits / 2000);  // three merges or more
+  if (argc == 5) {
+    h.commits = std::max<std::size_t>(10, std::strtoull(argv[3], nullptr, 10));
+    merges = std::max<std::size_t>(1, std::strtoull(argv[4], nullptr, 10));
+  }
+  h.mergeEvery = std::max<std::size_t>(1, h.commits / (merges + 1));
   h.sources = sourcePaths(o.objectsPerLibrary);
   const e2e::History history = e2e::HistoryStream(h);
   if (!writeFile(dir + "/history.fi", history.stream)) return 1;

@@ -1,6 +1,7 @@
 // The child-process module: arguments and environment passed exactly, both
 // output streams drained, exit statuses told apart from start failures, and a
-// PATH search that never takes a program from the working directory.
+// PATH search that never takes a program from the working directory, and a
+// streaming child that cannot deadlock and never outlives its owner.
 #include "base/os/process.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 
@@ -143,6 +147,72 @@ TEST_F(ProcessTest, EnvironmentListAndNames) {
   EXPECT_EQ(EnvName("NOVALUE"), "NOVALUE");
   EXPECT_TRUE(SameEnvName("GIT_DIR", "GIT_DIR"));
   EXPECT_FALSE(SameEnvName("GIT_DIR", "git_dir"));
+}
+
+TEST_F(ProcessTest, StreamingChildTakesThousandsOfRequestsBeforeAnyAnswerIsRead) {
+  // About 2 MiB of requests are queued before the first answer is read: far
+  // more than both pipe buffers hold, so a writer that waited for the pipe
+  // while the child waited for us to read would deadlock here.
+  ChildProcess child;
+  std::string error;
+  ASSERT_TRUE(child.Start({"cat", {}, pathEnv(kSystemPath)}, error)) << error;
+  std::string expected;
+  for (int i = 0; i < 20000; ++i) {
+    const std::string request = "request " + std::to_string(i) + " " + std::string(90, 'x') + "\n";
+    child.Write(request);
+    expected += request;
+  }
+  std::string got;
+  while (got.size() < expected.size() && child.Read(got)) {
+  }
+  EXPECT_EQ(got, expected);
+  child.Write("last\n");
+  const ProcessResult r = child.Wait();
+  EXPECT_TRUE(r.Succeeded()) << FailureText(r);
+  EXPECT_EQ(r.output, "last\n");
+}
+
+TEST_F(ProcessTest, StreamingChildThatDiesOrIsDroppedIsReaped) {
+  std::string error;
+  {
+    // It reads one request, answers and dies with requests still queued:
+    // the caller sees the end of the output and the exit status, and is not
+    // ended by a broken pipe.
+    ChildProcess child;
+    ASSERT_TRUE(child.Start({"sh", {"-c", "read x; echo \"got $x\"; echo dying >&2; exit 3"}, pathEnv(kSystemPath)},
+                            error));
+    for (int i = 0; i < 20000; ++i) child.Write("request " + std::string(100, 'y') + "\n");
+    std::string got;
+    while (child.Read(got)) {
+    }
+    EXPECT_EQ(got.substr(0, 12), "got request ");
+    for (int i = 0; i < 1000; ++i) child.Write("more\n");
+    const ProcessResult r = child.Wait();
+    EXPECT_EQ(FailureText(r), "exit status 3");
+    EXPECT_EQ(r.errorOutput, "dying\n");
+  }
+  for (const bool killFirst : {false, true}) {
+    // Dropped in mid-stream, while it still waits for input: it is ended
+    // and reaped, so not even a zombie is left behind.
+    pid_t pid = -1;
+    {
+      ChildProcess child;
+      ASSERT_TRUE(child.Start({"sh", {"-c", "echo $$; exec cat"}, pathEnv(kSystemPath)}, error));
+      child.Write("pending\n");
+      std::string got;
+      while (got.find('\n') == std::string::npos && child.Read(got)) {
+      }
+      pid = static_cast<pid_t>(std::stol(got));
+      ASSERT_EQ(::kill(pid, 0), 0);
+      if (killFirst) child.Kill();
+      if (killFirst) child.Kill();  // a second call does nothing
+    }
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(errno, ESRCH);
+  }
+  ChildProcess notStarted;
+  EXPECT_FALSE(notStarted.Start({"tm-no-such-program", {}, pathEnv(kSystemPath)}, error));
+  EXPECT_EQ(error, "exec: \"tm-no-such-program\": executable file not found in $PATH");
 }
 
 }  // namespace

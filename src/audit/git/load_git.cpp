@@ -7,6 +7,15 @@
 
 namespace tallowmere::audit {
 
+namespace {
+
+// Lookups asked for in one go: enough that round trips to git cost little
+// (a few per batch), few enough that their trees fit the lookup's cache even
+// with directories of thousands of entries.
+constexpr std::size_t kPrefetchQueries = 512;
+
+}  // namespace
+
 base::Result<GitHistory> LoadGit(const std::string& repo) {
   // A shallow clone lacks the older commits a change may go back to.
   auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"});
@@ -28,13 +37,33 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();
 
+  // One git child answers every merge's lookups; it starts with the first
+  // and is ended with the lookup, also when a failure returns early. The
+  // lookups of a run of merges are asked for together, so that one round
+  // trip to the child serves many of them.
+  TreeLookup lookup(repo);
+  std::vector<TreeLookup::Query> batch;
+  std::size_t next = 0;  // the first merge whose lookups are not yet asked for
   for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
     const std::vector<std::string_view> parents = parentIds(parsed->parents[i]);
     if (parents.size() < 2) continue;
-    if (auto reduced = reduceMerge(repo, parsed->commits[i], parents); !reduced) {
+    if (i >= next) {
+      batch.clear();
+      for (next = i; next < parsed->commits.size() && batch.size() < kPrefetchQueries; ++next) {
+        const std::vector<std::string_view> ps = parentIds(parsed->parents[next]);
+        if (ps.size() < 2) continue;
+        for (const std::string& path : parsed->commits[next].Paths) {
+          batch.push_back({parsed->commits[next].Hash, path});
+          for (std::string_view p : ps) batch.push_back({std::string(p), path});
+        }
+      }
+      if (auto fetched = lookup.Prefetch(batch); !fetched) return std::move(fetched).takeError();
+    }
+    if (auto reduced = reduceMerge(lookup, parsed->commits[i], parents); !reduced) {
       return std::move(reduced).takeError();
     }
   }
+  if (auto closed = lookup.Close(); !closed) return std::move(closed).takeError();
   result.Commits = std::move(parsed->commits);
   return result;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audit/git/tree_lookup.h"
 #include "audit/records.h"
 #include "base/result.h"
 
@@ -13,6 +14,6 @@ namespace tallowmere::audit {
 // matches none of its parents (a conflict resolution or a change made in the
 // merge itself) and marks the merge as having no single author. Looks each
 // path up in the merge, then in the parents in order until one matches.
-base::Status reduceMerge(const std::string& repo, Commit& merge, const std::vector<std::string_view>& parents);
+base::Status reduceMerge(TreeLookup& lookup, Commit& merge, const std::vector<std::string_view>& parents);
 
 }  // namespace tallowmere::audit

@@ -43,11 +43,14 @@ base::Result<std::string> runGit(const std::string& repo, const std::vector<std:
   base::os::Command command{"git", gitArguments(repo, subcommand), gitEnvironment(base::os::Environ())};
   base::os::ProcessResult result = base::os::RunProcess(command);
   if (!result.Succeeded()) {
-    const std::string name = subcommand.empty() ? std::string() : subcommand.front();
-    return base::Fail("local git " + name + ": " + base::os::FailureText(result) +
-                      " (use a complete local clone; no fetch is performed)");
+    return gitFailure(subcommand.empty() ? std::string_view() : subcommand.front(), base::os::FailureText(result));
   }
   return std::move(result.output);
+}
+
+base::Error gitFailure(std::string_view subcommand, std::string_view reason) {
+  return base::Fail("local git " + std::string(subcommand) + ": " + std::string(reason) +
+                    " (use a complete local clone; no fetch is performed)");
 }
 
 }  // namespace tallowmere::audit

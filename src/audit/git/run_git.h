@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.h"
@@ -23,5 +24,9 @@ std::vector<std::string> gitArguments(const std::string& repo, const std::vector
 // or a non-zero exit reads
 // "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".
 base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand);
+
+// The failure of a git subcommand, in the one shape every git failure takes:
+// "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".
+base::Error gitFailure(std::string_view subcommand, std::string_view reason);
 
 }  // namespace tallowmere::audit

@@ -15,4 +15,11 @@ std::string ResolveProgram(const Command& command, std::string& error) {
   return LookPath(command.program, command.env, error);
 }
 
+ProcessResult RunProcess(const Command& command) {
+  ChildProcess child;
+  ProcessResult result;
+  if (!child.Start(command, result.startError)) return result;
+  return child.Wait();
+}
+
 }  // namespace tallowmere::base::os

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,44 @@ struct ProcessResult {
 
 // Runs the command to its end. The working directory is the caller's.
 ProcessResult RunProcess(const Command& command);
+
+// A child that runs alongside its owner: requests are written to its standard
+// input and answers read from its standard output while it runs. It is
+// started exactly as RunProcess starts one (program look-up, environment,
+// the caller's working directory), except that standard input is a pipe.
+// Queued input is sent while the owner waits for output, and standard error
+// is drained all along (kept as a bounded tail), so no amount of queued
+// requests or of chatter can deadlock the two. The object owns the child:
+// whatever state it is in, destroying the object (or Kill) ends the child and
+// reaps it, so nothing outlives its owner. One thread uses an object at a time.
+class ChildProcess {
+ public:
+  ChildProcess();
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // Starts the command. False, with the reason as in ProcessResult::startError,
+  // when it cannot be found or started; call once.
+  bool Start(const Command& command, std::string& startError);
+  // Queues bytes for standard input; never waits for the child.
+  void Write(std::string_view bytes);
+  // Standard input closes once what is queued has been sent.
+  void CloseInput();
+  // Appends the standard output that is available to `out`, waiting until
+  // there is some; false at the end of the output (the child closed it).
+  bool Read(std::string& out);
+  // Closes standard input, collects the rest of standard output into
+  // `output`, waits for the end and tells how the child ended.
+  ProcessResult Wait();
+  // Ends the child at once, if it runs, and reaps it. Callable any time,
+  // more than once, and from the owner's destructor.
+  void Kill();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The failure of a result in words: the start error, "exit status N" or
 // "signal: <name>"; empty for a success.

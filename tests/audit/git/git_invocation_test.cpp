@@ -34,7 +34,8 @@ std::vector<std::string> splitNul(const std::string& s) {
 
 // A git that answers from files: it records its arguments and its initial
 // environment per subcommand, then prints <sub>.out and exits with
-// <sub>.status (default 0).
+// <sub>.status (default 0), or, told to stay, keeps its standard input in
+// <sub>.in until it closes, as a batch command would.
 class FakeGit {
  public:
   FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + ":" + std::string(::getenv("PATH"))) {
@@ -46,6 +47,7 @@ class FakeGit {
                                                  "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
                                                  "cat /proc/$$/environ > \"$d/$sub.env\"\n"
                                                  "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
+                                                 "[ -f \"$d/$sub.stay\" ] && exec cat > \"$d/$sub.in\"\n"
                                                  "[ -f \"$d/$sub.status\" ] && exit \"$(cat \"$d/$sub.status\")\"\n"
                                                  "exit 0\n");
     Answer("rev-parse--is-shallow-repository", "false\n");
@@ -55,6 +57,8 @@ class FakeGit {
     WriteFile(tmp_.path() / (sub + ".out"), out);
     WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
   }
+  void Stay(const std::string& sub) { WriteFile(tmp_.path() / (sub + ".stay"), ""); }
+  std::string Input(const std::string& sub) const { return ReadText(tmp_.path() / (sub + ".in")); }
   std::vector<std::string> Args(const std::string& sub) const {
     return splitNul(ReadText(tmp_.path() / (sub + ".args")));
   }
@@ -100,47 +104,119 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
   }
 }
 
-TEST(GitInvocation, MergeTreeLookupsAndTheirFailures) {
-  const std::string merge = z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|");
+const std::string kMerge(40, 'a'), kParent1(40, 'b'), kParent2(40, 'c'), kRoot(40, 'd'), kDir(40, 'e');
+
+// One answer of `git cat-file --batch`.
+std::string object(const std::string& id, const std::string& type, const std::string& content) {
+  return id + " " + type + " " + std::to_string(content.size()) + "\n" + content + "\n";
+}
+
+// A tree entry as git stores it: octal mode, blank, name, NUL, raw id.
+std::string entry(const std::string& mode, const std::string& name, char idByte) {
+  return mode + " " + name + std::string(1, '\0') + std::string(20, idByte);
+}
+
+// The answers to the lookups of "dir/f" in kMerge and its parents, which
+// share one root tree: the merge's path matches its first parent's and is
+// dropped.
+const std::string kCommits = object(kMerge, "commit", "tree " + kRoot + "\nparent " + kParent1 + "\n") +
+                             object(kParent1, "commit", "tree " + kRoot + "\n") +
+                             object(kParent2, "commit", "tree " + kRoot + "\n");
+const std::string kTrees = object(kRoot, "tree", entry("100644", "a", 'x') + entry("40000", "dir", '\xee')) +
+                           object(kDir, "tree", entry("100644", "f", '\x01'));
+
+TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
+  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  // Asked for level by level: the three commits, their root, then "dir".
+  const std::string answers = kCommits + kTrees;
   {
     FakeGit git;
-    git.Answer("log", merge);
-    git.Answer("ls-tree", "not an entry");
-    auto got = LoadGit("/some/clone");
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error(), "invalid local Git tree entry");
-  }
-  {
-    FakeGit git;
-    git.Answer("log", merge);
-    git.Answer("ls-tree", "100644 blob\tdir/f", 0);
-    auto got = LoadGit("/some/clone");
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error(), "invalid local Git tree entry");
-  }
-  {
-    FakeGit git;
-    git.Answer("log", merge);
-    git.Answer("ls-tree", "", 3);
-    auto got = LoadGit("/some/clone");
-    ASSERT_FALSE(got.ok());
-    EXPECT_EQ(got.error(), std::string("local git ls-tree: exit status 3") + kSuffix);
-  }
-  {
-    // Every lookup answers the same entry: the first parent matches, the
-    // path is dropped, and the lookup was made as the tree lookup is fixed.
-    FakeGit git;
-    git.Answer("log", merge);
-    git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
+    git.Answer("log", log);
+    git.Answer("cat-file", answers);
+    git.Stay("cat-file");
     auto got = LoadGit("/some/clone");
     ASSERT_TRUE(got.ok()) << got.error();
     ASSERT_EQ(got->Commits.size(), 1u);
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
+    const std::vector<std::string> args = git.Args("cat-file");
+    ASSERT_EQ(args.size(), 9u);
+    EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 7),
+              (std::vector<std::string>{"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
+                                        "log.showSignature=false"}));
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
+              (std::vector<std::string>{"cat-file", "--batch"}));
+    EXPECT_EQ(git.Env("cat-file"), git.Env("log"));  // the same filtered environment
+    EXPECT_EQ(git.Input("cat-file"), kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
+    EXPECT_FALSE(git.Ran("ls-tree"));
+  }
+  {
+    // A history without merges starts no lookup child.
+    FakeGit git;
+    git.Answer("log", z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
+    auto got = LoadGit("/some/clone");
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_FALSE(git.Ran("cat-file"));
+  }
+  {
+    // Ids that are not full ones (no real git prints such) are looked up one
+    // by one, as the tree lookup is fixed.
+    FakeGit git;
+    git.Answer("log", z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
+    git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
+    auto got = LoadGit("/some/clone");
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_TRUE(got->Commits[0].Paths.empty());
     const std::vector<std::string> args = git.Args("ls-tree");
     ASSERT_EQ(args.size(), 13u);
     EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
               (std::vector<std::string>{"ls-tree", "--full-tree", "-z", "p1", "--", "dir/f"}));
+    EXPECT_FALSE(git.Ran("cat-file"));
+  }
+}
+
+TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
+  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  const std::string root = object(kMerge, "commit", "tree " + kRoot + "\n");
+  const std::string parents = kCommits.substr(kCommits.find(kParent1 + " commit"));
+  const std::string invalid = "invalid local Git tree entry";
+  auto badRoot = [&](const std::string& content) { return kCommits + object(kRoot, "tree", content); };
+  struct Case {
+    std::string answers;
+    bool stay;
+    int status;
+    std::string error;
+  };
+  // What is wrong with an object counts when a lookup walks through it; an
+  // answer out of the protocol ends the lookups at once.
+  const std::vector<Case> cases = {
+      {"not an answer\n", true, 0, invalid},
+      {kMerge + " commit\n", true, 0, invalid},
+      {kMerge + "  5\ntree \n", true, 0, invalid},
+      {kMerge + " commit -1\n", true, 0, invalid},
+      {kMerge + " commit 5\ntree xx\n", true, 0, invalid},    // no line feed after the content
+      {kParent1 + " commit 6\ntree \n\n", true, 0, invalid},  // the answer to another question
+      {object(kMerge, "blob", "tree " + kRoot + "\n") + parents + kTrees, true, 0, invalid},
+      {object(kMerge, "commit", "parent " + kParent1 + "\n") + parents + kTrees, true, 0, invalid},
+      {badRoot("100644 f"), true, 0, invalid},
+      {badRoot("100644 f" + std::string(1, '\0') + "short"), true, 0, invalid},
+      {badRoot("10x644 f" + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
+      {badRoot("100644 " + std::string(1, '\0') + std::string(20, 'x')), true, 0, invalid},
+      {kCommits + kTrees + "junk\n", true, 0, invalid},  // more answers than questions
+      {kMerge + " missing\n" + parents + kTrees, true, 0,
+       "local git cat-file: object " + kMerge + " missing" + kSuffix},
+      {"", false, 3, std::string("local git cat-file: exit status 3") + kSuffix},
+      {root.substr(0, root.size() - 3), false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
+      {kCommits, false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
+  };
+  for (const Case& c : cases) {
+    FakeGit git;
+    git.Answer("log", log);
+    git.Answer("cat-file", c.answers, c.status);
+    if (c.stay) git.Stay("cat-file");
+    auto got = LoadGit("/some/clone");
+    ASSERT_FALSE(got.ok()) << c.answers;
+    EXPECT_EQ(got.error(), c.error) << c.answers;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "base/os/posix/errors.h"
 
@@ -150,20 +152,126 @@ std::string FailureText(const ProcessResult& result) {
   return {};
 }
 
-ProcessResult RunProcess(const Command& command) {
-  ProcessResult result;
-  const std::string program = ResolveProgram(command, result.startError);
-  if (program.empty()) return result;
+struct ChildProcess::State {
+  std::string program;
+  pid_t pid = -1;
+  bool reaped = false;
+  Fd in, out, err;
+  // Input queued but not yet taken by the pipe, from `sent` on.
+  std::string pending;
+  std::size_t sent = 0;
+  bool closeInput = false;
+  std::string errorTail;
+
+  void closeInputIfDone() {
+    if (closeInput && sent == pending.size()) in.reset();
+  }
+  void sendSome();
+  void pumpOnce(std::string& sink);
+};
+
+namespace {
+
+// A write to a pipe whose reader is gone raises SIGPIPE, which would end the
+// whole program; it is blocked on this thread for the call and a signal it
+// raised is taken back, so the write just fails with EPIPE.
+ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
+  sigset_t pipeOnly, old, pendingBefore;
+  sigemptyset(&pipeOnly);
+  sigaddset(&pipeOnly, SIGPIPE);
+  sigpending(&pendingBefore);
+  const bool alreadyPending = sigismember(&pendingBefore, SIGPIPE) == 1;
+  pthread_sigmask(SIG_BLOCK, &pipeOnly, &old);
+  ssize_t n;
+  do {
+    n = ::write(fd, data, size);
+  } while (n < 0 && errno == EINTR);
+  const int err = errno;
+  if (n < 0 && err == EPIPE && !alreadyPending) {
+    const timespec zero{};
+    while (::sigtimedwait(&pipeOnly, nullptr, &zero) < 0 && errno == EINTR) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+  errno = err;
+  return n;
+}
+
+}  // namespace
+
+// Hands the pipe as much queued input as it takes without waiting. A child
+// that no longer reads loses the rest: its output and exit tell the story.
+void ChildProcess::State::sendSome() {
+  State& s = *this;
+  while (s.in.get() >= 0 && s.sent < s.pending.size()) {
+    const ssize_t n = writeWithoutSigpipe(s.in.get(), s.pending.data() + s.sent, s.pending.size() - s.sent);
+    if (n < 0) {
+      if (errno == EAGAIN || errno == EWOULDBLOCK) return;
+      s.pending.clear();
+      s.sent = 0;
+      s.in.reset();
+      return;
+    }
+    s.sent += static_cast<std::size_t>(n);
+  }
+  if (s.sent == s.pending.size()) {
+    s.pending.clear();
+    s.sent = 0;
+  } else if (s.sent >= kReadChunk) {
+    s.pending.erase(0, s.sent);  // a long stream keeps only what is still to go
+    s.sent = 0;
+  }
+  closeInputIfDone();
+}
+
+// One round of waiting on the child: sends queued input, keeps the tail of
+// standard error and appends what standard output has to `out`.
+void ChildProcess::State::pumpOnce(std::string& sink) {
+  State& s = *this;
+  pollfd fds[3];
+  nfds_t n = 0;
+  int inIdx = -1, outIdx = -1, errIdx = -1;
+  if (s.in.get() >= 0 && s.sent < s.pending.size()) {
+    inIdx = static_cast<int>(n);
+    fds[n++] = pollfd{s.in.get(), POLLOUT, 0};
+  }
+  if (s.out.get() >= 0) {
+    outIdx = static_cast<int>(n);
+    fds[n++] = pollfd{s.out.get(), POLLIN, 0};
+  }
+  if (s.err.get() >= 0) {
+    errIdx = static_cast<int>(n);
+    fds[n++] = pollfd{s.err.get(), POLLIN, 0};
+  }
+  if (n == 0) return;
+  if (::poll(fds, n, -1) < 0) return;  // EINTR: the caller comes round again
+  if (inIdx >= 0 && fds[inIdx].revents != 0) sendSome();
+  if (errIdx >= 0 && fds[errIdx].revents != 0 && !drain(s.err.get(), s.errorTail, kErrorTail)) s.err.reset();
+  if (outIdx >= 0 && fds[outIdx].revents != 0 && !drain(s.out.get(), sink, 0)) s.out.reset();
+}
+
+ChildProcess::ChildProcess() : state_(std::make_unique<State>()) {}
+
+ChildProcess::~ChildProcess() { Kill(); }
+
+bool ChildProcess::Start(const Command& command, std::string& startError) {
+  State& s = *state_;
+  s.program = ResolveProgram(command, startError);
+  if (s.program.empty()) return false;
   auto startFailed = [&](const char* what, int err) {
-    result.startError = std::string(what) + " " + program + ": " + posix::ErrnoText(err);
-    return result;
+    startError = std::string(what) + " " + s.program + ": " + posix::ErrnoText(err);
+    return false;
   };
 
-  Fd devNull(::open("/dev/null", O_RDONLY | O_CLOEXEC));
-  if (devNull.get() < 0) return startFailed("open /dev/null for", errno);
-  devNull.adopt(aboveStdio(devNull.get()));
-  Fd outRead, outWrite, errRead, errWrite;
-  if (!makePipe(outRead, outWrite) || !makePipe(errRead, errWrite)) return startFailed("pipe for", errno);
+  Fd inRead, outWrite, errWrite;
+  if (!makePipe(inRead, s.in) || !makePipe(s.out, outWrite) || !makePipe(s.err, errWrite)) {
+    return startFailed("pipe for", errno);
+  }
+  // Our end of standard input never blocks: the child is fed only as fast as
+  // it reads, while we keep reading what it answers.
+  if (::fcntl(s.in.get(), F_SETFL, ::fcntl(s.in.get(), F_GETFL) | O_NONBLOCK) != 0) {
+    return startFailed("pipe for", errno);
+  }
 
   std::vector<char*> argv;
   argv.reserve(command.args.size() + 2);
@@ -179,9 +287,9 @@ ProcessResult RunProcess(const Command& command) {
   posix_spawnattr_t attr;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attr);
-  // The pipes and /dev/null are close-on-exec; dup2 onto 0-2 clears the flag
-  // for the child's copies only.
-  posix_spawn_file_actions_adddup2(&actions, devNull.get(), 0);
+  // The pipes are close-on-exec; dup2 onto 0-2 clears the flag for the
+  // child's copies only.
+  posix_spawn_file_actions_adddup2(&actions, inRead.get(), 0);
   posix_spawn_file_actions_adddup2(&actions, outWrite.get(), 1);
   posix_spawn_file_actions_adddup2(&actions, errWrite.get(), 2);
   // The child starts with no blocked signals and default SIGPIPE handling,
@@ -194,57 +302,89 @@ ProcessResult RunProcess(const Command& command) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  pid_t pid = -1;
-  const int spawnErr = ::posix_spawn(&pid, program.c_str(), &actions, &attr, argv.data(), envp.data());
+  const int spawnErr = ::posix_spawn(&s.pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (spawnErr != 0) return startFailed("fork/exec", spawnErr);
-  result.started = true;
-  outWrite.reset();
-  errWrite.reset();
-  devNull.reset();
-
-  // Both pipes are drained together: a child that fills its standard error
-  // while we wait on standard output (or the reverse) would otherwise block.
-  bool outOpen = true, errOpen = true;
-  while (outOpen || errOpen) {
-    pollfd fds[2];
-    nfds_t n = 0;
-    int outIdx = -1, errIdx = -1;
-    if (outOpen) {
-      outIdx = static_cast<int>(n);
-      fds[n++] = pollfd{outRead.get(), POLLIN, 0};
-    }
-    if (errOpen) {
-      errIdx = static_cast<int>(n);
-      fds[n++] = pollfd{errRead.get(), POLLIN, 0};
-    }
-    if (::poll(fds, n, -1) < 0) {
-      if (errno == EINTR) continue;
-      break;  // cannot happen with valid descriptors; waitpid still reaps
-    }
-    if (outIdx >= 0 && fds[outIdx].revents != 0) outOpen = drain(outRead.get(), result.output, 0);
-    if (errIdx >= 0 && fds[errIdx].revents != 0) errOpen = drain(errRead.get(), result.errorOutput, kErrorTail);
+  if (spawnErr != 0) {
+    s.pid = -1;
+    s.in.reset();
+    s.out.reset();
+    s.err.reset();
+    return startFailed("fork/exec", spawnErr);
   }
-  outRead.reset();
-  errRead.reset();
+  // Our copies of the child's ends (inRead, outWrite, errWrite) close here,
+  // or the reads would never see the end.
+  return true;
+}
+
+void ChildProcess::Write(std::string_view bytes) {
+  State& s = *state_;
+  if (s.in.get() < 0 || s.closeInput) return;
+  s.pending.append(bytes);
+  s.sendSome();
+}
+
+void ChildProcess::CloseInput() {
+  state_->closeInput = true;
+  state_->closeInputIfDone();
+}
+
+bool ChildProcess::Read(std::string& out) {
+  State& s = *state_;
+  const std::size_t before = out.size();
+  while (s.out.get() >= 0) {
+    s.pumpOnce(out);
+    if (out.size() > before) return true;
+  }
+  return false;
+}
+
+ProcessResult ChildProcess::Wait() {
+  State& s = *state_;
+  ProcessResult result;
+  if (s.pid < 0 || s.reaped) return result;
+  result.started = true;
+  CloseInput();
+  while (s.out.get() >= 0 || s.err.get() >= 0) s.pumpOnce(result.output);
+  // A child that closed both outputs without reading all of its input gets
+  // no more of it.
+  s.in.reset();
+  result.errorOutput = std::move(s.errorTail);
 
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0) {
+  while (::waitpid(s.pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      result.exitCode = -1;
-      result.signal = 0;
+      s.reaped = true;
       result.started = false;
-      result.startError = "wait " + program + ": " + posix::ErrnoText(errno);
+      result.startError = "wait " + s.program + ": " + posix::ErrnoText(errno);
       return result;
     }
   }
+  s.reaped = true;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
     result.signal = WTERMSIG(status);
   }
   return result;
+}
+
+void ChildProcess::Kill() {
+  State& s = *state_;
+  // Until it is reaped the child's id cannot be reused, so the signal
+  // reaches no other process.
+  if (s.pid >= 0 && !s.reaped) {
+    ::kill(s.pid, SIGKILL);
+    int status = 0;
+    while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    s.reaped = true;
+  }
+  s.in.reset();
+  s.out.reset();
+  s.err.reset();
+  s.pending.clear();
+  s.sent = 0;
 }
 
 }  // namespace tallowmere::base::os

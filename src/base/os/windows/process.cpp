@@ -11,6 +11,8 @@
 #include "base/os/windows/wide.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <cstdint>
 #include <string>
 #include <thread>
@@ -277,31 +279,92 @@ std::string FailureText(const ProcessResult& result) {
   return {};
 }
 
-ProcessResult RunProcess(const Command& command) {
-  ProcessResult result;
-  const std::string program = ResolveProgram(command, result.startError);
-  if (program.empty()) return result;
+// Anonymous pipes have no non-blocking or overlapped mode, so each direction
+// that could block gets its own thread: one feeds standard input from a
+// queue, one drains standard error; the owner reads standard output.
+struct ChildProcess::State {
+  std::string program;
+  Handle process;
+  // Holds the child and whatever it starts (Git for Windows' git.exe is a
+  // launcher that runs the real one), so Kill ends them all; null where the
+  // system refuses a job and only the child itself can be ended.
+  Handle job;
+  bool reaped = false;
+  Handle in, out, err;  // our ends
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::string queue;         // input not yet taken by the writer
+  bool closeInput = false;   // close standard input once the queue is empty
+  bool stopWriting = false;  // the child is gone: drop the queue
+  std::thread writer, errReader;
+  std::string errorTail;
+
+  void writeLoop() {
+    std::string chunk;
+    for (;;) {
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return stopWriting || closeInput || !queue.empty(); });
+        if (stopWriting || queue.empty()) break;
+        chunk.clear();
+        chunk.swap(queue);
+      }
+      std::size_t sent = 0;
+      while (sent < chunk.size()) {
+        DWORD n = 0;
+        const DWORD size = static_cast<DWORD>(std::min<std::size_t>(chunk.size() - sent, kReadChunk));
+        if (!WriteFile(in.get(), chunk.data() + sent, size, &n, nullptr)) {
+          // The child no longer reads: its output and exit tell the story.
+          std::lock_guard<std::mutex> lock(mutex);
+          stopWriting = true;
+          queue.clear();
+          break;
+        }
+        sent += n;
+      }
+    }
+    in.reset();
+  }
+
+  // Ends the writer; once the child has ended, a write in progress fails.
+  void joinThreads() {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      stopWriting = true;
+    }
+    wake.notify_all();
+    if (writer.joinable()) writer.join();
+    if (errReader.joinable()) errReader.join();
+  }
+};
+
+ChildProcess::ChildProcess() : state_(std::make_unique<State>()) {}
+
+ChildProcess::~ChildProcess() { Kill(); }
+
+bool ChildProcess::Start(const Command& command, std::string& startError) {
+  State& s = *state_;
+  s.program = ResolveProgram(command, startError);
+  if (s.program.empty()) return false;
   auto startFailed = [&](const char* what) {
-    result.startError = std::string(what) + " " + program + ": " + errorText(GetLastError());
-    return result;
+    startError = std::string(what) + " " + s.program + ": " + errorText(GetLastError());
+    return false;
   };
 
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-  Handle nul(CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, OPEN_EXISTING,
-                         FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (nul.get() == nullptr) return startFailed("open NUL for");
-  Handle outRead, outWrite, errRead, errWrite;
-  if (!CreatePipe(outRead.out(), outWrite.out(), &inherit, 0) ||
-      !CreatePipe(errRead.out(), errWrite.out(), &inherit, 0)) {
+  Handle inRead, outWrite, errWrite;
+  if (!CreatePipe(inRead.out(), s.in.out(), &inherit, 0) || !CreatePipe(s.out.out(), outWrite.out(), &inherit, 0) ||
+      !CreatePipe(s.err.out(), errWrite.out(), &inherit, 0)) {
     return startFailed("pipe for");
   }
   // Our ends stay in this process.
-  SetHandleInformation(outRead.get(), HANDLE_FLAG_INHERIT, 0);
-  SetHandleInformation(errRead.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(s.in.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(s.out.get(), HANDLE_FLAG_INHERIT, 0);
+  SetHandleInformation(s.err.get(), HANDLE_FLAG_INHERIT, 0);
 
   // Only the three standard handles are inherited, even if another thread
   // creates inheritable handles meanwhile.
-  HANDLE inherited[3] = {nul.get(), outWrite.get(), errWrite.get()};
+  HANDLE inherited[3] = {inRead.get(), outWrite.get(), errWrite.get()};
   SIZE_T attrSize = 0;
   InitializeProcThreadAttributeList(nullptr, 1, 0, &attrSize);
   std::vector<unsigned char> attrBuf(attrSize);
@@ -316,58 +379,123 @@ ProcessResult RunProcess(const Command& command) {
   STARTUPINFOEXW si{};
   si.StartupInfo.cb = sizeof si;
   si.StartupInfo.dwFlags = STARTF_USESTDHANDLES;
-  si.StartupInfo.hStdInput = nul.get();
+  si.StartupInfo.hStdInput = inRead.get();
   si.StartupInfo.hStdOutput = outWrite.get();
   si.StartupInfo.hStdError = errWrite.get();
   si.lpAttributeList = attrs;
 
-  const std::wstring application = widen(program);
+  const std::wstring application = widen(s.program);
   std::wstring line = commandLine(command);
   std::wstring block = environmentBlock(command.env);
   PROCESS_INFORMATION pi{};
-  const BOOL created = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE,
-                                      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW,
-                                      block.data(), nullptr, &si.StartupInfo, &pi);
+  // Started suspended so that it is in the job before it can start anything.
+  const BOOL created = CreateProcessW(
+      application.c_str(), line.data(), nullptr, nullptr, TRUE,
+      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED, block.data(),
+      nullptr, &si.StartupInfo, &pi);
   const DWORD createError = GetLastError();
   DeleteProcThreadAttributeList(attrs);
   if (!created) {
     SetLastError(createError);
     return startFailed("fork/exec");
   }
-  result.started = true;
-  Handle process(pi.hProcess);
-  Handle thread(pi.hThread);
-  thread.reset();
-  // Our copies of the child's ends must go, or the reads never see the end.
-  outWrite.reset();
-  errWrite.reset();
-  nul.reset();
+  *s.process.out() = pi.hProcess;
+  *s.job.out() = CreateJobObjectW(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (s.job.get() == nullptr ||
+      !SetInformationJobObject(s.job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+      !AssignProcessToJobObject(s.job.get(), pi.hProcess)) {
+    s.job.reset();
+  }
+  ResumeThread(pi.hThread);
+  CloseHandle(pi.hThread);
+  // Our copies of the child's ends (inRead, outWrite, errWrite) close here,
+  // or the reads would never see the end.
 
-  // Standard error is drained on its own thread while standard output is
-  // read here, so a child that fills either pipe cannot block.
-  std::thread errThread;
-  bool threaded = true;
   try {
-    errThread = std::thread([&] { drain(errRead.get(), result.errorOutput, kErrorTail); });
+    s.writer = std::thread([&s] { s.writeLoop(); });
+    s.errReader = std::thread([&s] { drain(s.err.get(), s.errorTail, kErrorTail); });
   } catch (...) {
-    threaded = false;  // then read one after the other; only a very chatty child could stall
+    SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    startFailed("thread for");
+    Kill();
+    return false;
   }
-  drain(outRead.get(), result.output, 0);
-  if (threaded) {
-    errThread.join();
-  } else {
-    drain(errRead.get(), result.errorOutput, kErrorTail);
-  }
+  return true;
+}
 
-  WaitForSingleObject(process.get(), INFINITE);
+void ChildProcess::Write(std::string_view bytes) {
+  State& s = *state_;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    if (s.closeInput || s.stopWriting) return;
+    s.queue.append(bytes);
+  }
+  s.wake.notify_all();
+}
+
+void ChildProcess::CloseInput() {
+  State& s = *state_;
+  {
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.closeInput = true;
+  }
+  s.wake.notify_all();
+}
+
+bool ChildProcess::Read(std::string& out) {
+  State& s = *state_;
+  if (s.out.get() == nullptr) return false;
+  char buf[kReadChunk];
+  DWORD n = 0;
+  if (!ReadFile(s.out.get(), buf, kReadChunk, &n, nullptr) || n == 0) {  // ERROR_BROKEN_PIPE at the end
+    s.out.reset();
+    return false;
+  }
+  out.append(buf, n);
+  return true;
+}
+
+ProcessResult ChildProcess::Wait() {
+  State& s = *state_;
+  ProcessResult result;
+  if (s.process.get() == nullptr || s.reaped) return result;
+  result.started = true;
+  CloseInput();
+  while (Read(result.output)) {
+  }
+  WaitForSingleObject(s.process.get(), INFINITE);
+  s.reaped = true;
+  s.joinThreads();
+  result.errorOutput = std::move(s.errorTail);
   DWORD code = 0;
-  if (!GetExitCodeProcess(process.get(), &code)) {
+  if (!GetExitCodeProcess(s.process.get(), &code)) {
     result.started = false;
-    result.startError = "wait " + program + ": " + errorText(GetLastError());
+    result.startError = "wait " + s.program + ": " + errorText(GetLastError());
     return result;
   }
   result.exitCode = static_cast<int>(code);
   return result;
+}
+
+void ChildProcess::Kill() {
+  State& s = *state_;
+  // Until its handle is closed the process object stays, so the call cannot
+  // reach another process.
+  if (s.process.get() != nullptr && !s.reaped) {
+    if (s.job.get() == nullptr || !TerminateJobObject(s.job.get(), 1)) TerminateProcess(s.process.get(), 1);
+    WaitForSingleObject(s.process.get(), INFINITE);
+    s.reaped = true;
+  }
+  // The child is gone, so a write or read in progress on another thread fails
+  // and the threads end.
+  s.joinThreads();
+  s.out.reset();
+  s.err.reset();
+  s.in.reset();
+  s.process.reset();
+  s.job.reset();
 }
 
 }  // namespace tallowmere::base::os
