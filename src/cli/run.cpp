@@ -40,14 +40,15 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return failWith(err, "error: " + opts.config + ": " + config.error());
 
-  // The history needs only the --repo path. It is loaded here, on the run's
-  // own thread, where it is taken below; it may move to a thread of its own
-  // started at this point once the loader ends its git child when asked to
-  // stop (a run that fails before the history is needed destroys the
-  // Deferred, which asks it to stop and waits for it).
+  // The history needs only the --repo path, so git runs on a thread of its
+  // own from here, while the extract is read and parsed. Its result, and so
+  // its error, is taken below where a single pass would have loaded it. A run
+  // that fails before then destroys the Deferred, which asks the loader to
+  // stop: the git child running at the time is ended and reaped, and no
+  // other is started.
   const bool gitFlag = !opts.repo.empty();
-  base::Deferred<base::Result<audit::GitHistory>> history(false, [&](std::stop_token) {
-    return gitFlag ? audit::LoadGit(opts.repo) : base::Result<audit::GitHistory>(audit::GitHistory{});
+  base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
+    return gitFlag ? audit::LoadGit(opts.repo, std::move(stop)) : base::Result<audit::GitHistory>(audit::GitHistory{});
   });
 
   auto extractBytes = base::os::ReadFile(opts.extract);

@@ -5,9 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#ifndef _WIN32
+#include <signal.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "audit/git/git_fixture.h"
+#endif
 
 #include "base/digest.h"
 #include "cli/run_fixture.h"
@@ -90,6 +100,41 @@ TEST(Precedence, AGoodExtractLetsTheCloneAndThenTheOutputDirectorySpeak) {
   EXPECT_EQ(out.err, "error: output path exists: " + (dir.path() / "out").string() + "; choose a new --out directory\n");
   EXPECT_TRUE(Entries(dir.path() / "out").empty());
 }
+
+#ifndef _WIN32
+// git runs on its own thread from the start of the run. When the extract
+// turns out broken while git is still running, the run answers at once with
+// the extract's error, and the git child is ended and reaped, not waited for.
+TEST(Precedence, AGitStillRunningWhenTheExtractFailsIsEndedAndReaped) {
+  TempDir dir;
+  const fs::path bin = dir.path() / "bin";
+  const fs::path pidFile = dir.path() / "git.pid";
+  // exec: the process the run started is the one that sleeps.
+  audit::testing::WriteScript(bin / "git", "echo $$ > '" + pidFile.string() + "'\nexec sleep 120\n");
+  const char* oldPath = std::getenv("PATH");
+  audit::testing::ScopedEnv path("PATH", bin.string() + ":" + (oldPath != nullptr ? oldPath : "/usr/bin:/bin"));
+
+  const std::string extract = brokenExtract(kManyEvents);
+  const RunResult alone = runWith(dir, extract, {});
+  const std::string e = dir.Write("extract.csv", extract);
+  const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
+  const auto start = std::chrono::steady_clock::now();
+  const RunResult r = RunCli({"report", "--extract", e, "--config", c, "--repo", dir.path().string(), "--out",
+                              (dir.path() / "out").string()});
+  const auto took = std::chrono::steady_clock::now() - start;
+
+  EXPECT_EQ(r.err, alone.err);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_FALSE(fs::exists(dir.path() / "out"));
+  EXPECT_LT(took, std::chrono::seconds(60)) << "the run waited for git";
+  // Parsing thousands of rows takes longer than starting the script, so git
+  // has started by the time the extract fails.
+  ASSERT_TRUE(fs::exists(pidFile)) << "git had not started";
+  const pid_t pid = std::stoi(audit::testing::ReadText(pidFile));
+  EXPECT_EQ(::kill(pid, 0), -1) << "git " << pid << " outlived the run";
+  EXPECT_EQ(errno, ESRCH);
+}
+#endif
 
 // The files built on two threads are whole and agree with their manifest.
 TEST(Precedence, ALargeRunPublishesWholeFilesThatMatchTheirManifest) {

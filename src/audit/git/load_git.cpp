@@ -14,15 +14,19 @@ namespace {
 // with directories of thousands of entries.
 constexpr std::size_t kPrefetchQueries = 512;
 
+// Only the owner that asked for the stop could read this, and it does not.
+base::Error stopped() { return base::Fail("local Git history: load stopped"); }
+
 }  // namespace
 
-base::Result<GitHistory> LoadGit(const std::string& repo) {
+base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop) {
   // A shallow clone lacks the older commits a change may go back to.
-  auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"});
+  auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"}, stop);
   if (!shallow) return std::move(shallow).takeError();
   if (base::TrimSpace(*shallow) == "true") return base::Fail("local Git history is shallow; use a complete clone");
 
-  auto head = runGit(repo, {"rev-parse", "--verify", "HEAD^{commit}"});
+  if (stop.stop_requested()) return stopped();
+  auto head = runGit(repo, {"rev-parse", "--verify", "HEAD^{commit}"}, stop);
   if (!head) return std::move(head).takeError();
   GitHistory result;
   result.Head = std::string(base::TrimSpace(*head));
@@ -30,9 +34,12 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   // The log starts at the id just read, so a HEAD that moves meanwhile cannot
   // make the history disagree with the id recorded for it; "--" keeps the id
   // from being taken for a path.
+  if (stop.stop_requested()) return stopped();
   auto log =
-      runGit(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
-                    "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head, "--"});
+      runGit(repo,
+             {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+              "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head, "--"},
+             stop);
   if (!log) return std::move(log).takeError();
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();
@@ -41,7 +48,8 @@ base::Result<GitHistory> LoadGit(const std::string& repo) {
   // and is ended with the lookup, also when a failure returns early. The
   // lookups of a run of merges are asked for together, so that one round
   // trip to the child serves many of them.
-  TreeLookup lookup(repo);
+  if (stop.stop_requested()) return stopped();
+  TreeLookup lookup(repo, stop);
   std::vector<TreeLookup::Query> batch;
   std::size_t next = 0;  // the first merge whose lookups are not yet asked for
   for (std::size_t i = 0; i < parsed->commits.size(); ++i) {

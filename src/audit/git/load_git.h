@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,9 @@ struct GitHistory {
 };
 
 // Reads the complete history of a local clone through the git program,
-// changing, locking and fetching nothing.
-base::Result<GitHistory> LoadGit(const std::string& repo);
+// changing, locking and fetching nothing. It may run on a thread of its own:
+// a stop requested through `stop` ends the git child that runs at the time
+// and starts no other, and the load fails; nothing outlives the call.
+base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop = {});
 
 }  // namespace tallowmere::audit

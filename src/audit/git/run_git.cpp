@@ -39,9 +39,10 @@ std::vector<std::string> gitArguments(const std::string& repo, const std::vector
   return args;
 }
 
-base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand) {
+base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand,
+                                 std::stop_token stop) {
   base::os::Command command{"git", gitArguments(repo, subcommand), gitEnvironment(base::os::Environ())};
-  base::os::ProcessResult result = base::os::RunProcess(command);
+  base::os::ProcessResult result = base::os::RunProcess(command, stop);
   if (!result.Succeeded()) {
     return gitFailure(subcommand.empty() ? std::string_view() : subcommand.front(), base::os::FailureText(result));
   }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,9 @@ std::vector<std::string> gitArguments(const std::string& repo, const std::vector
 // with empty standard input and returns its standard output. A start failure
 // or a non-zero exit reads
 // "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".
-base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand);
+// A stop requested through `stop` ends git at once and fails the call.
+base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand,
+                                 std::stop_token stop = {});
 
 // The failure of a git subcommand, in the one shape every git failure takes:
 // "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".

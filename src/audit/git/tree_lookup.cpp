@@ -45,10 +45,11 @@ bool walkDiffers(std::string_view path) {
   }
 }
 
-base::Result<std::string> singleLookup(const std::string& repo, const std::string& commit, const std::string& path) {
+base::Result<std::string> singleLookup(const std::string& repo, const std::string& commit, const std::string& path,
+                                       std::stop_token stop) {
   // --full-tree: the log's paths are relative to the top of the clone, while
   // ls-tree would otherwise take them relative to the directory given with -C.
-  auto out = runGit(repo, {"ls-tree", "--full-tree", "-z", commit, "--", path});
+  auto out = runGit(repo, {"ls-tree", "--full-tree", "-z", commit, "--", path}, std::move(stop));
   if (!out) return std::move(out).takeError();
   return treeEntryObjectId(*out);
 }
@@ -67,7 +68,7 @@ std::string hex(std::string_view raw) {
 
 }  // namespace
 
-TreeLookup::TreeLookup(std::string repo) : repo_(std::move(repo)) {}
+TreeLookup::TreeLookup(std::string repo, std::stop_token stop) : repo_(std::move(repo)), stop_(std::move(stop)) {}
 
 base::Status TreeLookup::Prefetch(const std::vector<Query>& queries) {
   struct Walk {
@@ -119,7 +120,7 @@ base::Status TreeLookup::Prefetch(const std::vector<Query>& queries) {
 }
 
 base::Result<std::string> TreeLookup::ObjectId(const std::string& commit, const std::string& path) {
-  if (!isFullId(commit) || walkDiffers(path)) return singleLookup(repo_, commit, path);
+  if (!isFullId(commit) || walkDiffers(path)) return singleLookup(repo_, commit, path, stop_);
   auto head = object(commit);
   if (!head) return std::move(head).takeError();
   auto root = rootOf(commit, **head);
@@ -227,6 +228,8 @@ base::Status TreeLookup::start() {
   std::string error;
   if (!child_.Start(command, error)) return gitFailure("cat-file", error);
   started_ = true;
+  // Runs at once if the stop came before the start.
+  interrupt_.emplace(stop_, [this] { child_.Interrupt(); });
   return {};
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -30,10 +33,11 @@ namespace tallowmere::audit {
 //
 // The child starts with the first request, so a history without merges runs
 // none. It ends with Close, or is killed and reaped when the object goes
-// (also after a failure), so nothing outlives the owner.
+// (also after a failure), so nothing outlives the owner. A stop requested
+// through `stop`, from any thread, ends it at once: the lookup then fails.
 class TreeLookup {
  public:
-  explicit TreeLookup(std::string repo);
+  explicit TreeLookup(std::string repo, std::stop_token stop = {});
   ~TreeLookup() = default;
   TreeLookup(const TreeLookup&) = delete;
   TreeLookup& operator=(const TreeLookup&) = delete;
@@ -88,7 +92,10 @@ class TreeLookup {
   void makeRoom(std::size_t bytes);
 
   std::string repo_;
+  std::stop_token stop_;
   base::os::ChildProcess child_;
+  // After the child, so that it is gone before the child is.
+  std::optional<std::stop_callback<std::function<void()>>> interrupt_;
   bool started_ = false;
   std::string buffer_;  // answers read but not yet taken, from pos_ on
   std::size_t pos_ = 0;

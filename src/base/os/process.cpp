@@ -1,6 +1,7 @@
 #include "base/os/process.h"
 
 #include <algorithm>
+#include <stop_token>
 
 // The parts of running a child that are the same on every platform.
 namespace tallowmere::base::os {
@@ -15,10 +16,12 @@ std::string ResolveProgram(const Command& command, std::string& error) {
   return LookPath(command.program, command.env, error);
 }
 
-ProcessResult RunProcess(const Command& command) {
+ProcessResult RunProcess(const Command& command, std::stop_token stop) {
   ChildProcess child;
   ProcessResult result;
   if (!child.Start(command, result.startError)) return result;
+  // Runs at once if the stop came before the start.
+  const std::stop_callback interrupt(stop, [&child] { child.Interrupt(); });
   return child.Wait();
 }
 

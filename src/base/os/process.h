@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,8 +39,10 @@ struct ProcessResult {
   bool Succeeded() const { return started && signal == 0 && exitCode == 0; }
 };
 
-// Runs the command to its end. The working directory is the caller's.
-ProcessResult RunProcess(const Command& command);
+// Runs the command to its end. The working directory is the caller's. A stop
+// requested through `stop` (from any thread) ends the child at once; the
+// result then tells how it ended.
+ProcessResult RunProcess(const Command& command, std::stop_token stop = {});
 
 // A child that runs alongside its owner: requests are written to its standard
 // input and answers read from its standard output while it runs. It is
@@ -73,6 +76,12 @@ class ChildProcess {
   // Ends the child at once, if it runs, and reaps it. Callable any time,
   // more than once, and from the owner's destructor.
   void Kill();
+  // Ends the child at once without reaping it; the only call that another
+  // thread may make while the owner uses the object (a stop asked for while
+  // the owner waits on the child). The owner then sees the output end and
+  // reaps the child as usual. Does nothing before Start or once the child
+  // is reaped, so it can never reach another process.
+  void Interrupt();
 
  private:
   struct State;

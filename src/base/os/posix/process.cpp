@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <mutex>
 
 #include "base/os/posix/errors.h"
 
@@ -155,7 +156,11 @@ std::string FailureText(const ProcessResult& result) {
 struct ChildProcess::State {
   std::string program;
   pid_t pid = -1;
+  // Set under `reapMutex` when the child is reaped, after which its id may
+  // be handed to another process: Interrupt, from another thread, reads it
+  // under the same lock.
   bool reaped = false;
+  std::mutex reapMutex;
   Fd in, out, err;
   // Input queued but not yet taken by the pipe, from `sent` on.
   std::string pending;
@@ -168,7 +173,28 @@ struct ChildProcess::State {
   }
   void sendSome();
   void pumpOnce(std::string& sink);
+  int reap(int& status);
 };
+
+// Waits for the child's end and reaps it; 0, or the errno of the failed wait.
+// The wait itself leaves the child unreaped, so that only the short reaping
+// step needs the lock that Interrupt takes.
+int ChildProcess::State::reap(int& status) {
+  siginfo_t info{};
+  while (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOWAIT) < 0) {
+    if (errno != EINTR) break;
+  }
+  std::lock_guard<std::mutex> lock(reapMutex);
+  int err = 0;
+  while (::waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) {
+      err = errno;
+      break;
+    }
+  }
+  reaped = true;
+  return err;
+}
 
 namespace {
 
@@ -302,11 +328,14 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  const int spawnErr = ::posix_spawn(&s.pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
+  pid_t pid = -1;
+  const int spawnErr = ::posix_spawn(&pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (spawnErr != 0) {
-    s.pid = -1;
+  if (spawnErr == 0) {
+    std::lock_guard<std::mutex> lock(s.reapMutex);
+    s.pid = pid;
+  } else {
     s.in.reset();
     s.out.reset();
     s.err.reset();
@@ -352,15 +381,11 @@ ProcessResult ChildProcess::Wait() {
   result.errorOutput = std::move(s.errorTail);
 
   int status = 0;
-  while (::waitpid(s.pid, &status, 0) < 0) {
-    if (errno != EINTR) {
-      s.reaped = true;
-      result.started = false;
-      result.startError = "wait " + s.program + ": " + posix::ErrnoText(errno);
-      return result;
-    }
+  if (const int err = s.reap(status); err != 0) {
+    result.started = false;
+    result.startError = "wait " + s.program + ": " + posix::ErrnoText(err);
+    return result;
   }
-  s.reaped = true;
   if (WIFEXITED(status)) {
     result.exitCode = WEXITSTATUS(status);
   } else if (WIFSIGNALED(status)) {
@@ -374,17 +399,21 @@ void ChildProcess::Kill() {
   // Until it is reaped the child's id cannot be reused, so the signal
   // reaches no other process.
   if (s.pid >= 0 && !s.reaped) {
-    ::kill(s.pid, SIGKILL);
+    Interrupt();
     int status = 0;
-    while (::waitpid(s.pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    s.reaped = true;
+    s.reap(status);
   }
   s.in.reset();
   s.out.reset();
   s.err.reset();
   s.pending.clear();
   s.sent = 0;
+}
+
+void ChildProcess::Interrupt() {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.reapMutex);
+  if (s.pid >= 0 && !s.reaped) ::kill(s.pid, SIGKILL);
 }
 
 }  // namespace tallowmere::base::os

@@ -290,6 +290,9 @@ struct ChildProcess::State {
   // system refuses a job and only the child itself can be ended.
   Handle job;
   bool reaped = false;
+  // Guards `process`, `job` and `reaped` against Interrupt from another
+  // thread: the handles are only closed, and `reaped` only set, under it.
+  std::mutex handleMutex;
   Handle in, out, err;  // our ends
   std::mutex mutex;
   std::condition_variable wake;
@@ -399,14 +402,17 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
     SetLastError(createError);
     return startFailed("fork/exec");
   }
-  *s.process.out() = pi.hProcess;
-  *s.job.out() = CreateJobObjectW(nullptr, nullptr);
-  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
-  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
-  if (s.job.get() == nullptr ||
-      !SetInformationJobObject(s.job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
-      !AssignProcessToJobObject(s.job.get(), pi.hProcess)) {
-    s.job.reset();
+  {
+    std::lock_guard<std::mutex> lock(s.handleMutex);
+    *s.process.out() = pi.hProcess;
+    *s.job.out() = CreateJobObjectW(nullptr, nullptr);
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (s.job.get() == nullptr ||
+        !SetInformationJobObject(s.job.get(), JobObjectExtendedLimitInformation, &limits, sizeof limits) ||
+        !AssignProcessToJobObject(s.job.get(), pi.hProcess)) {
+      s.job.reset();
+    }
   }
   ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
@@ -466,7 +472,10 @@ ProcessResult ChildProcess::Wait() {
   while (Read(result.output)) {
   }
   WaitForSingleObject(s.process.get(), INFINITE);
-  s.reaped = true;
+  {
+    std::lock_guard<std::mutex> lock(s.handleMutex);
+    s.reaped = true;
+  }
   s.joinThreads();
   result.errorOutput = std::move(s.errorTail);
   DWORD code = 0;
@@ -484,8 +493,9 @@ void ChildProcess::Kill() {
   // Until its handle is closed the process object stays, so the call cannot
   // reach another process.
   if (s.process.get() != nullptr && !s.reaped) {
-    if (s.job.get() == nullptr || !TerminateJobObject(s.job.get(), 1)) TerminateProcess(s.process.get(), 1);
+    Interrupt();
     WaitForSingleObject(s.process.get(), INFINITE);
+    std::lock_guard<std::mutex> lock(s.handleMutex);
     s.reaped = true;
   }
   // The child is gone, so a write or read in progress on another thread fails
@@ -494,8 +504,16 @@ void ChildProcess::Kill() {
   s.out.reset();
   s.err.reset();
   s.in.reset();
+  std::lock_guard<std::mutex> lock(s.handleMutex);
   s.process.reset();
   s.job.reset();
+}
+
+void ChildProcess::Interrupt() {
+  State& s = *state_;
+  std::lock_guard<std::mutex> lock(s.handleMutex);
+  if (s.process.get() == nullptr || s.reaped) return;
+  if (s.job.get() == nullptr || !TerminateJobObject(s.job.get(), 1)) TerminateProcess(s.process.get(), 1);
 }
 
 }  // namespace tallowmere::base::os
