@@ -2,7 +2,9 @@
 // their messages, exit statuses.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -135,11 +137,19 @@ namespace tallowmere::testing {
 namespace {
 
 // main only hands over to run: the process exits with run's status.
+#ifdef _WIN32
+// cmd.exe runs the line and hands back the status as it is.
+#define WEXITSTATUS(status) (status)
+const std::string kNull = "NUL";
+#else
+const std::string kNull = "/dev/null";
+#endif
+
 TEST(CommandLine, ProcessExitStatusIsRunStatus) {
   const std::string bin = TM_BINARY;
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --version >/dev/null").c_str())), 0);
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " 2>/dev/null").c_str())), 2);
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " report -h 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --version >" + kNull).c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " 2>" + kNull).c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " report -h 2>" + kNull).c_str())), 2);
 }
 
 }  // namespace

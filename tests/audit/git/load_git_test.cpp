@@ -185,9 +185,16 @@ using Snapshot = std::map<std::string, std::tuple<std::uintmax_t, std::int64_t, 
 Snapshot snapshot(const fs::path& dir) {
   Snapshot s;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
+#ifdef _WIN32
+    const auto size = e.is_regular_file() ? e.file_size() : 0;
+    const auto time = e.last_write_time().time_since_epoch().count();
+    s[e.path().string()] = {static_cast<std::uintmax_t>(size), static_cast<std::int64_t>(time), 0,
+                            static_cast<unsigned>(e.status().permissions())};
+#else
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
     s[e.path().string()] = {static_cast<std::uintmax_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_mode};
+#endif
   }
   return s;
 }
