@@ -153,7 +153,10 @@ class Repo {
     return base::os::RunProcess({"git", full, env});
   }
 
-  void Write(const std::string& rel, const std::string& bytes) { WriteFile(dir_ / rel, bytes); }
+  // rel is UTF-8 (a narrow path on Windows would be read in the ANSI code page).
+  void Write(const std::string& rel, const std::string& bytes) {
+    WriteFile(dir_ / fs::path(std::u8string(rel.begin(), rel.end())), bytes);
+  }
 
   // Stages everything and commits; returns the new commit id.
   std::string Commit(const std::string& message, const Who& who = Who{}) {
