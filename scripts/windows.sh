@@ -282,6 +282,15 @@ compare_examples() {
       status=1
     fi
     [[ $(ls "$work/$name-windows" | wc -l) == 4 ]] || { echo "windows: example $name: not four files" >&2; status=1; }
+    # Owner-only: wine turns the program's DACL (the current user alone) into
+    # Unix modes without any bit for others.
+    local mode
+    for mode in $(stat -c %a "$work/$name-windows" "$work/$name-windows"/*); do
+      if ((8#$mode & 7)); then
+        echo "windows: example $name: output open to others (mode $mode)" >&2
+        status=1
+      fi
+    done
     echo "windows: example $name: $(head -1 "$work/$name-windows.stdout") (identical to Linux)"
   done
   return $status

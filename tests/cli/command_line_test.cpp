@@ -5,6 +5,14 @@
 #ifndef _WIN32
 #include <sys/wait.h>
 #endif
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "base/os/windows/wide.h"
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -127,7 +135,12 @@ TEST(CommandLine, BothInputsMissingReportsOnlyTheConfiguration) {
   const std::string extract = (dir.path() / "extract.csv").string();
   const RunResult r = RunCli({"report", "--extract", extract, "--config", config});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "error: open " + config + ": no such file or directory\n");
+#ifdef _WIN32
+  const std::string missing = base::os::windows::errorText(ERROR_FILE_NOT_FOUND);
+#else
+  const std::string missing = "no such file or directory";
+#endif
+  EXPECT_EQ(r.err, "error: open " + config + ": " + missing + "\n");
 }
 
 }  // namespace

@@ -11,6 +11,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "base/os/windows/wide.h"
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -197,7 +205,7 @@ TEST(Faults, UnreadableInputNamesThePath) {
   };
 #ifdef _WIN32
   // A file in the place of a folder is a missing path to Windows.
-  const std::string notFolder = "the system cannot find the path specified";
+  const std::string notFolder = base::os::windows::errorText(ERROR_PATH_NOT_FOUND);
 #else
   const std::string notFolder = "not a directory";
 #endif

@@ -325,9 +325,18 @@ std::string ownerOnlyProblem(const fs::path& p) {
 
 std::string reason(DWORD code) { return base::os::windows::errorText(code); }
 
+// Wine applies a new object's descriptor (a DACL without others takes the
+// Unix "other" bits away, which scripts/windows.sh checks on the published
+// examples) but reads back a DACL made from the Unix mode bits.
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+#define SKIP_DACL_UNDER_WINE() \
+  if (underWine()) GTEST_SKIP() << "wine reads back no stored DACL; owner-only is checked through the Unix modes"
+
 TEST_F(WriteTest, PublishesThreeLevelsDownOwnerOnly) {
   ASSERT_TRUE(Write(at("a\\b/out"), kFiles).ok());
   expectPublished(root_ / "a/b/out");
+  EXPECT_TRUE(stagingLeft(root_ / "a/b").empty());
+  SKIP_DACL_UNDER_WINE();
   for (const char* dir : {"a", "a/b", "a/b/out"}) EXPECT_EQ(ownerOnlyProblem(root_ / dir), "") << dir;
   for (const char* file : {"report.html", "findings.csv", "summary.json", "manifest.json"}) {
     EXPECT_EQ(ownerOnlyProblem(root_ / "a/b/out" / file), "") << file;
@@ -422,7 +431,9 @@ TEST_F(WriteTest, UniqueDirectoriesAreNewAndNamedByPrefix) {
   for (const std::string& dir : {*a, *b}) {
     EXPECT_EQ(fs::path(dir).parent_path(), root_);
     EXPECT_EQ(fs::path(dir).filename().string().rfind(".tallowmere-", 0), 0U) << dir;
-    EXPECT_EQ(ownerOnlyProblem(dir), "") << dir;
+    if (!underWine()) {
+      EXPECT_EQ(ownerOnlyProblem(dir), "") << dir;
+    }
   }
   auto missing = base::os::MakeUniqueDir(at("absent"), ".tallowmere-", 0700);
   ASSERT_FALSE(missing.ok());

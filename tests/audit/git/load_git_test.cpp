@@ -40,7 +40,10 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
       repo.Commit("empty", {"dev@example.com", "2024-01-05T00:00:00+00:00", "2024-01-05T00:00:00+01:00"});
   repo.Write("my file.txt", "x\n");
   repo.Write("donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "x\n");
+#ifndef _WIN32
+  // (Windows allows no control character in a file name.)
   repo.Write("line\nbreak.txt", "x\n");
+#endif
   const std::string odd =
       repo.Commit("odd names", {"dev@example.com", "2024-01-06T00:00:00+00:00", "2024-01-06T12:00:00-03:30"});
 
@@ -51,8 +54,12 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   ASSERT_EQ(c.size(), 5u);
 
   EXPECT_EQ(c[0].Hash, odd);
+#ifdef _WIN32
+  EXPECT_EQ(c[0].Paths, (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "my file.txt"}));
+#else
   EXPECT_EQ(c[0].Paths,
             (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "line\nbreak.txt", "my file.txt"}));
+#endif
   EXPECT_EQ(stamp(c[0]), "2024-01-06T12:00:00-03:30");
 
   EXPECT_EQ(c[1].Hash, empty);
