@@ -2,7 +2,8 @@
 # The whole test suite: installs what it needs, builds with warnings as
 # errors, runs every test normally and under AddressSanitizer with
 # UndefinedBehaviorSanitizer, runs each fuzz target for a short bounded time,
-# and runs the browser checks of the report page.
+# runs the browser checks of the report page, and cross-builds the Windows
+# program and its tests and runs them under wine.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -49,4 +50,9 @@ if [[ -x tests/browser/run.sh ]]; then
   echo "== browser checks"
   tests/browser/run.sh build/release
 fi
+
+echo "== Windows build and its tests under wine"
+# The cross-built libraries are cached outside the repository (see the
+# script), so only the first run on a machine builds them.
+LINUX_BUILD=build/release scripts/windows.sh --test
 echo "all checks passed"

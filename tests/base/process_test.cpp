@@ -5,6 +5,10 @@
 #include "base/os/process.h"
 
 #include <gtest/gtest.h>
+
+// The children here are POSIX shell scripts and tools; the Windows side has
+// its own cases in process_windows_test.cpp.
+#ifndef _WIN32
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -217,3 +221,9 @@ TEST_F(ProcessTest, StreamingChildThatDiesOrIsDroppedIsReaped) {
 
 }  // namespace
 }  // namespace tallowmere::base::os
+#else
+TEST(Process, PosixChildren) {
+  GTEST_SKIP() << "these children are POSIX shell scripts and tools (sh, cat, kill, /proc); "
+                  "see process_windows_test.cpp";
+}
+#endif

@@ -5,9 +5,19 @@
 
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 namespace tallowmere::base {
 namespace {
+
+// Sets, or with an empty value removes, one variable of the process.
+void setVariable(const char* name, const std::string& value) {
+#ifdef _WIN32
+  ASSERT_EQ(_putenv_s(name, value.c_str()), 0);
+#else
+  ASSERT_EQ(value.empty() ? unsetenv(name) : setenv(name, value.c_str(), 1), 0);
+#endif
+}
 
 // Zone names resolve from the zoneinfo compiled into the program: with the
 // host's database pointed at an empty folder, a zone not loaded before in
@@ -15,8 +25,8 @@ namespace {
 TEST(LoadZone, NeedsNoHostDatabase) {
   const auto empty = std::filesystem::temp_directory_path() / "tallowmere-empty-tzdir";
   std::filesystem::create_directories(empty);
-  ASSERT_EQ(setenv("TZDIR", empty.c_str(), 1), 0);
-  ASSERT_EQ(setenv("TZ", ":/nonexistent/zone", 1), 0);
+  setVariable("TZDIR", empty.string());
+  setVariable("TZ", ":/nonexistent/zone");
 
   const auto tokyo = LoadZone("Asia/Tokyo");
   ASSERT_TRUE(tokyo.ok()) << tokyo.error();
@@ -27,8 +37,8 @@ TEST(LoadZone, NeedsNoHostDatabase) {
   ASSERT_TRUE(paris.ok()) << paris.error();
   EXPECT_EQ(paris->lookup(tp).offset, 2 * 3600);
 
-  unsetenv("TZDIR");
-  unsetenv("TZ");
+  setVariable("TZDIR", "");
+  setVariable("TZ", "");
   std::filesystem::remove(empty);
 }
 

@@ -2,7 +2,17 @@
 // their messages, exit statuses.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "base/os/windows/wide.h"
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,7 +135,12 @@ TEST(CommandLine, BothInputsMissingReportsOnlyTheConfiguration) {
   const std::string extract = (dir.path() / "extract.csv").string();
   const RunResult r = RunCli({"report", "--extract", extract, "--config", config});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, "error: open " + config + ": no such file or directory\n");
+#ifdef _WIN32
+  const std::string missing = base::os::windows::errorText(ERROR_FILE_NOT_FOUND);
+#else
+  const std::string missing = "no such file or directory";
+#endif
+  EXPECT_EQ(r.err, "error: open " + config + ": " + missing + "\n");
 }
 
 }  // namespace
@@ -135,11 +150,19 @@ namespace tallowmere::testing {
 namespace {
 
 // main only hands over to run: the process exits with run's status.
+#ifdef _WIN32
+// cmd.exe runs the line and hands back the status as it is.
+#define WEXITSTATUS(status) (status)
+const std::string kNull = "NUL";
+#else
+const std::string kNull = "/dev/null";
+#endif
+
 TEST(CommandLine, ProcessExitStatusIsRunStatus) {
   const std::string bin = TM_BINARY;
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --version >/dev/null").c_str())), 0);
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " 2>/dev/null").c_str())), 2);
-  EXPECT_EQ(WEXITSTATUS(std::system((bin + " report -h 2>/dev/null").c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " --version >" + kNull).c_str())), 0);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " 2>" + kNull).c_str())), 2);
+  EXPECT_EQ(WEXITSTATUS(std::system((bin + " report -h 2>" + kNull).c_str())), 2);
 }
 
 }  // namespace

@@ -95,7 +95,17 @@ const Example kMainWithGit = {
 }
 )"};
 
+#ifdef _WIN32
+// The clone is made by a shell script, which Windows cannot run.
+#define SKIP_WITHOUT_SHELL() \
+  GTEST_SKIP() << "examples/make-repo.sh is a shell script; scripts/windows.sh --test runs the examples under " \
+                  "wine and compares them byte for byte with the Linux build"
+#else
+#define SKIP_WITHOUT_SHELL()
+#endif
+
 TEST_F(ExampleRun, EveryExampleKeepsItsVerdictAndCounts) {
+  SKIP_WITHOUT_SHELL();
   ASSERT_EQ(status_, 0) << "examples/make-repo.sh failed";
   const Example examples[] = {
       kMainWithGit,
@@ -169,6 +179,7 @@ TEST_F(ExampleRun, EveryExampleKeepsItsVerdictAndCounts) {
 }
 
 TEST_F(ExampleRun, MainExampleFindingsWithTheClone) {
+  SKIP_WITHOUT_SHELL();
   ASSERT_EQ(status_, 0) << "examples/make-repo.sh failed";
   const Outcome o = run(kMainWithGit);
   ASSERT_EQ(o.result.status, 0) << o.result.err;

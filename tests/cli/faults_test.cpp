@@ -2,13 +2,23 @@
 // a run killed while publishing, unreadable inputs and a `git` that dies in
 // the middle of the history. Each ends with one error line and leaves no
 // partial output directory behind.
-#include <fcntl.h>
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "base/os/windows/wide.h"
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -18,7 +28,9 @@
 #include "audit/git/git_fixture.h"
 #include "cli/run_fixture.h"
 
+#ifndef _WIN32
 extern char** environ;
+#endif
 
 namespace tallowmere::testing {
 namespace {
@@ -100,6 +112,7 @@ TEST(Faults, StagingDirectoryOfAKilledRunIsNeitherRemovedNorReused) {
             "error: output path exists: " + (parent / ".tallowmere-123").string() + "; choose a new --out directory\n");
 }
 
+#ifndef _WIN32
 // Starts the program on its own, output discarded.
 pid_t spawnReport(const std::vector<std::string>& args) {
   std::vector<std::string> argv = {TM_BINARY};
@@ -167,6 +180,12 @@ TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
   // At least one kill struck while the files were being staged.
   EXPECT_GT(caughtStaging, 0);
 }
+#else
+TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
+  GTEST_SKIP() << "the run is killed with a POSIX signal at a moment found by polling; wine's process "
+                  "start is too slow for a kill to strike publication";
+}
+#endif
 
 TEST(Faults, UnreadableInputNamesThePath) {
   TempDir dir;
@@ -183,9 +202,18 @@ TEST(Faults, UnreadableInputNamesThePath) {
   std::vector<Case> cases = {
       {e, folder, "error: read " + folder + ": is a directory\n"},
       {folder, c, "error: read " + folder + ": is a directory\n"},
-      {e, throughFile, "error: open " + throughFile + ": not a directory\n"},
-      {throughFile, c, "error: open " + throughFile + ": not a directory\n"},
   };
+#ifdef _WIN32
+  // A file in the place of a folder is a missing path to Windows.
+  const std::string notFolder = base::os::windows::errorText(ERROR_PATH_NOT_FOUND);
+#else
+  const std::string notFolder = "not a directory";
+#endif
+  cases.push_back({e, throughFile, "error: open " + throughFile + ": " + notFolder + "\n"});
+  cases.push_back({throughFile, c, "error: open " + throughFile + ": " + notFolder + "\n"});
+#ifndef _WIN32
+  // (An unreadable file on Windows needs a DENY entry in its DACL; the
+  // owner-only descriptors are checked in the publication tests instead.)
   if (::geteuid() != 0) {
     const std::string locked = dir.Write("locked.csv", ValidExtract().Build());
     ::chmod(locked.c_str(), 0);
@@ -194,6 +222,7 @@ TEST(Faults, UnreadableInputNamesThePath) {
   } else {
     std::cerr << "[ note ] running as root: the unreadable-file case (mode 000) cannot be shown\n";
   }
+#endif
   for (const Case& k : cases) {
     const RunResult r = RunCli({"report", "--extract", k.extract, "--config", k.config, "--out", out});
     ExpectOneErrorLine(r, k.line);
@@ -202,6 +231,7 @@ TEST(Faults, UnreadableInputNamesThePath) {
   }
 }
 
+#ifndef _WIN32
 TEST(Faults, GitKilledInTheMiddleOfTheHistory) {
   Scratch bin;
   // Answers the two checks before the history, then prints the first commit
@@ -231,6 +261,13 @@ TEST(Faults, GitKilledInTheMiddleOfTheHistory) {
   EXPECT_FALSE(fs::exists(out));
   EXPECT_EQ(Entries(dir.path()), (std::vector<std::string>{"clone", "extract.csv", "tallowmere.yaml"}));
 }
+#else
+TEST(Faults, GitKilledInTheMiddleOfTheHistory) {
+  GTEST_SKIP() << "the stand-in git is a shell script that kills itself with a POSIX signal; Windows has "
+                  "neither (a Windows git that dies shows as an exit status, covered by the start and exit "
+                  "tests of git on Windows)";
+}
+#endif
 
 }  // namespace
 }  // namespace tallowmere::testing

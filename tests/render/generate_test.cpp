@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <filesystem>
@@ -155,6 +157,7 @@ TEST(Generate, ManifestWithRepository) {
             "}\n");
 }
 
+#ifndef _WIN32
 // The manifest's output hashes agree with an independent SHA-256 tool.
 TEST(Generate, OutputHashesMatchSha256sum) {
   if (std::system("sha256sum --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "sha256sum not available";
@@ -181,6 +184,12 @@ TEST(Generate, OutputHashesMatchSha256sum) {
   EXPECT_NE(files.at("manifest.json").find("  \"outputs\": {\n" + listing + "  }\n}\n"), std::string::npos)
       << files.at("manifest.json");
 }
+#else
+TEST(Generate, OutputHashesMatchSha256sum) {
+  GTEST_SKIP() << "needs the sha256sum tool and a POSIX shell; the system's SHA-256 is checked against "
+                  "known digests in the digest tests, and whole manifests against the Linux build's";
+}
+#endif
 
 }  // namespace
 }  // namespace tallowmere::render

@@ -1,8 +1,20 @@
 #include "render/write.h"
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+// After windows.h.
+#include <aclapi.h>
+#include <sddl.h>
+
+#include "base/os/windows/wide.h"
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -33,11 +45,13 @@ std::string readFile(const fs::path& p) {
   return ss.str();
 }
 
+#ifndef _WIN32
 unsigned modeOf(const fs::path& p) {
   struct stat st {};
   EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
   return st.st_mode & 07777;
 }
+#endif
 
 // Names in dir that start like a staging directory.
 std::vector<std::string> stagingLeft(const fs::path& dir) {
@@ -55,10 +69,14 @@ class WriteTest : public ::testing::Test {
     std::random_device rd;
     root_ = fs::temp_directory_path() / ("tallowmere-write-" + std::to_string(rd()));
     fs::create_directory(root_);
+#ifndef _WIN32
     oldMask_ = ::umask(022);
+#endif
   }
   void TearDown() override {
+#ifndef _WIN32
     ::umask(oldMask_);
+#endif
     std::error_code ec;
     fs::remove_all(root_, ec);
   }
@@ -73,8 +91,12 @@ class WriteTest : public ::testing::Test {
   }
 
   fs::path root_;
+#ifndef _WIN32
   mode_t oldMask_ = 022;
+#endif
 };
+
+#ifndef _WIN32
 
 TEST_F(WriteTest, PublishesThreeLevelsDownWithOwnerOnlyModes) {
   for (const mode_t mask : {mode_t{022}, mode_t{077}}) {
@@ -114,6 +136,8 @@ TEST_F(WriteTest, RefusesEveryExistingTargetAndLeavesItAlone) {
   EXPECT_FALSE(fs::exists(root_ / "nowhere"));
   EXPECT_TRUE(stagingLeft(root_).empty());
 }
+
+#endif
 
 TEST_F(WriteTest, TrailingSeparatorPublishesTheSameDirectory) {
   ASSERT_TRUE(Write(at("out/"), kFiles).ok());
@@ -165,6 +189,7 @@ TEST_F(WriteTest, MissingOutputRemovesTheStagingDirectory) {
   EXPECT_TRUE(fs::is_empty(root_ / "p"));
 }
 
+#ifndef _WIN32
 TEST_F(WriteTest, SystemErrorsPassThrough) {
   std::ofstream(root_ / "file") << "file";
   auto throughFile = Write(at("file/out"), kFiles);
@@ -246,6 +271,181 @@ TEST_F(WriteTest, UniqueDirectoriesAreNewAndNamedByPrefix) {
   EXPECT_EQ(missing.error().rfind("mkdir " + at("absent") + "/.tallowmere-", 0), 0U) << missing.error();
   EXPECT_NE(missing.error().find(": no such file or directory"), std::string::npos);
 }
+
+#else
+// The current user's SID as text, as the descriptors below must name it.
+std::string currentUser() {
+  HANDLE token = nullptr;
+  EXPECT_NE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token), 0);
+  DWORD size = 0;
+  GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+  std::vector<unsigned char> buf(size);
+  EXPECT_NE(GetTokenInformation(token, TokenUser, buf.data(), size, &size), 0);
+  CloseHandle(token);
+  wchar_t* text = nullptr;
+  ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(buf.data())->User.Sid, &text);
+  const std::string out = base::os::windows::narrow(text);
+  LocalFree(text);
+  return out;
+}
+
+// Owner-only on Windows: a protected DACL (nothing inherited from above)
+// whose one entry allows the current user; "" when it is so, else what
+// differs.
+std::string ownerOnlyProblem(const fs::path& p) {
+  PACL dacl = nullptr;
+  PSECURITY_DESCRIPTOR sd = nullptr;
+  if (GetNamedSecurityInfoW(p.wstring().c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &sd) != ERROR_SUCCESS) {
+    return "no security information";
+  }
+  std::string problem;
+  SECURITY_DESCRIPTOR_CONTROL control = 0;
+  DWORD revision = 0;
+  GetSecurityDescriptorControl(sd, &control, &revision);
+  if ((control & SE_DACL_PROTECTED) == 0) problem += "DACL not protected; ";
+  if (dacl == nullptr) {
+    problem += "no DACL (everyone allowed)";
+  } else if (dacl->AceCount != 1) {
+    problem += std::to_string(dacl->AceCount) + " entries";
+  } else {
+    void* ace = nullptr;
+    GetAce(dacl, 0, &ace);
+    auto* allowed = static_cast<ACCESS_ALLOWED_ACE*>(ace);
+    wchar_t* sid = nullptr;
+    ConvertSidToStringSidW(reinterpret_cast<PSID>(&allowed->SidStart), &sid);
+    const std::string who = base::os::windows::narrow(sid);
+    LocalFree(sid);
+    if (allowed->Header.AceType != ACCESS_ALLOWED_ACE_TYPE) problem += "not an allowing entry; ";
+    if (who != currentUser()) problem += "entry for " + who;
+  }
+  LocalFree(sd);
+  return problem;
+}
+
+std::string reason(DWORD code) { return base::os::windows::errorText(code); }
+
+// Wine applies a new object's descriptor (a DACL without others takes the
+// Unix "other" bits away, which scripts/windows.sh checks on the published
+// examples) but reads back a DACL made from the Unix mode bits.
+bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr; }
+#define SKIP_DACL_UNDER_WINE() \
+  if (underWine()) GTEST_SKIP() << "wine reads back no stored DACL; owner-only is checked through the Unix modes"
+
+TEST_F(WriteTest, PublishesThreeLevelsDownOwnerOnly) {
+  ASSERT_TRUE(Write(at("a\\b/out"), kFiles).ok());
+  expectPublished(root_ / "a/b/out");
+  EXPECT_TRUE(stagingLeft(root_ / "a/b").empty());
+  SKIP_DACL_UNDER_WINE();
+  for (const char* dir : {"a", "a/b", "a/b/out"}) EXPECT_EQ(ownerOnlyProblem(root_ / dir), "") << dir;
+  for (const char* file : {"report.html", "findings.csv", "summary.json", "manifest.json"}) {
+    EXPECT_EQ(ownerOnlyProblem(root_ / "a/b/out" / file), "") << file;
+    EXPECT_EQ(GetFileAttributesW((root_ / "a/b/out" / file).wstring().c_str()) & FILE_ATTRIBUTE_READONLY, 0u);
+  }
+  EXPECT_TRUE(stagingLeft(root_ / "a/b").empty());
+  // The folder the tool did not make keeps what it had.
+  EXPECT_NE(ownerOnlyProblem(root_), "");
+}
+
+// Drive letters, backslashes, forward slashes and names beyond ASCII: the
+// UTF-8 texts reach the system as UTF-16 and come back the same.
+TEST_F(WriteTest, DriveLettersSeparatorsAndNamesBeyondAscii) {
+  const std::string name = "Pr\xc3\xbc" "fung \xe7\x9b\xa3\xe6\x9f\xbb \xf0\x9f\x93\x81";  // "Prüfung 監査 📁"
+  const std::string target = root_.string() + "\\" + name + "/2025\\out";
+  ASSERT_EQ(target[1], ':');
+  ASSERT_TRUE(Write(target, kFiles).ok());
+  const fs::path published = root_ / fs::path(std::u8string(name.begin(), name.end())) / "2025" / "out";
+  expectPublished(published);
+  auto again = Write(target, kFiles);
+  ASSERT_FALSE(again.ok());
+  EXPECT_EQ(again.error(), "output path exists: " + target + "; choose a new --out directory");
+  auto read = base::os::ReadFile(target + "\\report.html");
+  ASSERT_TRUE(read.ok()) << read.error();
+  EXPECT_EQ(*read, kFiles.at("report.html"));
+}
+
+TEST_F(WriteTest, RefusesEveryExistingTargetAndLeavesItAlone) {
+  fs::create_directory(root_ / "full");
+  std::ofstream(root_ / "full/keep.txt") << "keep";
+  fs::create_directory(root_ / "empty");
+  std::ofstream(root_ / "file") << "file";
+  for (const char* name : {"full", "empty", "file"}) {
+    for (const std::string suffix : {"", "\\", "/"}) {
+      const std::string target = at(name) + suffix;
+      auto st = Write(target, kFiles);
+      ASSERT_FALSE(st.ok()) << target;
+      EXPECT_EQ(st.error(), "output path exists: " + target + "; choose a new --out directory");
+    }
+  }
+  EXPECT_EQ(readFile(root_ / "full/keep.txt"), "keep");
+  EXPECT_TRUE(fs::is_empty(root_ / "empty"));
+  EXPECT_EQ(readFile(root_ / "file"), "file");
+  EXPECT_TRUE(stagingLeft(root_).empty());
+}
+
+TEST_F(WriteTest, SystemErrorsPassThrough) {
+  std::ofstream(root_ / "file") << "file";
+  // Below a file the target reads as missing; its parent cannot be made.
+  auto throughFile = Write(at("file\\out"), kFiles);
+  ASSERT_FALSE(throughFile.ok());
+  EXPECT_EQ(throughFile.error(), "mkdir " + at("file") + ": " + reason(ERROR_DIRECTORY));
+  EXPECT_EQ(readFile(root_ / "file"), "file");
+}
+
+// The guard against a target that appears after the last check: the rename
+// itself refuses to replace anything, an empty directory included.
+TEST_F(WriteTest, RenameNeverReplaces) {
+  fs::create_directory(root_ / "staged");
+  std::ofstream(root_ / "staged/report.html") << "new";
+  fs::create_directory(root_ / "empty");
+  std::ofstream(root_ / "file") << "old";
+  for (const char* name : {"empty", "file"}) {
+    auto st = base::os::RenameNoReplace(at("staged"), at(name));
+    ASSERT_FALSE(st.ok()) << name;
+    EXPECT_EQ(st.error().rfind("rename " + at("staged") + " " + at(name) + ": ", 0), 0u) << st.error();
+  }
+  EXPECT_TRUE(fs::is_empty(root_ / "empty"));
+  EXPECT_EQ(readFile(root_ / "file"), "old");
+  EXPECT_EQ(readFile(root_ / "staged/report.html"), "new");
+  ASSERT_TRUE(base::os::RenameNoReplace(at("staged"), at("fresh")).ok());
+  EXPECT_EQ(readFile(root_ / "fresh/report.html"), "new");
+}
+
+TEST_F(WriteTest, NewFileNeverWritesThroughAnExistingName) {
+  std::ofstream(root_ / "victim") << "victim";
+  fs::create_directory(root_ / "folder");
+  for (const char* name : {"victim", "folder"}) {
+    auto st = base::os::WriteNewFile(at(name), "evil", 0600);
+    ASSERT_FALSE(st.ok()) << name;
+    EXPECT_EQ(st.error().rfind("open " + at(name) + ": ", 0), 0u) << st.error();
+  }
+  EXPECT_EQ(readFile(root_ / "victim"), "victim");
+  EXPECT_TRUE(fs::is_empty(root_ / "folder"));
+}
+
+TEST_F(WriteTest, UniqueDirectoriesAreNewAndNamedByPrefix) {
+  auto a = base::os::MakeUniqueDir(root_.string(), ".tallowmere-", 0700);
+  auto b = base::os::MakeUniqueDir(root_.string() + "\\", ".tallowmere-", 0700);
+  ASSERT_TRUE(a.ok() && b.ok());
+  EXPECT_NE(*a, *b);
+  for (const std::string& dir : {*a, *b}) {
+    EXPECT_EQ(fs::path(dir).parent_path(), root_);
+    EXPECT_EQ(fs::path(dir).filename().string().rfind(".tallowmere-", 0), 0U) << dir;
+    if (!underWine()) {
+      EXPECT_EQ(ownerOnlyProblem(dir), "") << dir;
+    }
+  }
+  auto missing = base::os::MakeUniqueDir(at("absent"), ".tallowmere-", 0700);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error().rfind("mkdir " + at("absent") + "\\.tallowmere-", 0), 0U) << missing.error();
+  EXPECT_NE(missing.error().find(": " + reason(ERROR_PATH_NOT_FOUND)), std::string::npos) << missing.error();
+}
+
+TEST(WriteTestPosixOnly, SymbolicLinksModesAndPermissionDenied) {
+  GTEST_SKIP() << "symbolic links need a privilege on Windows and wine makes none; modes and the file-creation "
+                  "mask do not exist there (owner-only is checked as a DACL above)";
+}
+#endif
 
 TEST(ParentDir, Posix) {
   struct Case {

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -23,9 +26,12 @@ namespace fs = std::filesystem;
 class Scratch {
  public:
   Scratch() {
-    std::string templ = (fs::temp_directory_path() / "tm-git-XXXXXX").string();
-    if (::mkdtemp(templ.data()) == nullptr) ADD_FAILURE() << "mkdtemp failed";
-    path_ = templ;
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+      const fs::path p = fs::temp_directory_path() / ("tm-git-" + std::to_string(rd()));
+      if (fs::create_directory(p)) path_ = p;
+    }
+    if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
   }
   ~Scratch() {
     std::error_code ec;
@@ -50,11 +56,13 @@ inline std::string ReadText(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifndef _WIN32
 // A shell script marked executable.
 inline void WriteScript(const fs::path& p, const std::string& body) {
   WriteFile(p, "#!/bin/sh\n" + body);
   ::chmod(p.c_str(), 0755);
 }
+#endif
 
 // Sets (or with nullopt removes) one variable for the scope.
 class ScopedEnv {
@@ -69,11 +77,16 @@ class ScopedEnv {
 
  private:
   void apply(const std::optional<std::string>& v) {
+#ifdef _WIN32
+    // An empty value removes the variable: Windows keeps no empty ones.
+    ::_putenv_s(name_.c_str(), v ? v->c_str() : "");
+#else
     if (v) {
       ::setenv(name_.c_str(), v->c_str(), 1);
     } else {
       ::unsetenv(name_.c_str());
     }
+#endif
   }
   std::string name_;
   std::optional<std::string> old_;
@@ -140,7 +153,10 @@ class Repo {
     return base::os::RunProcess({"git", full, env});
   }
 
-  void Write(const std::string& rel, const std::string& bytes) { WriteFile(dir_ / rel, bytes); }
+  // rel is UTF-8 (a narrow path on Windows would be read in the ANSI code page).
+  void Write(const std::string& rel, const std::string& bytes) {
+    WriteFile(dir_ / fs::path(std::u8string(rel.begin(), rel.end())), bytes);
+  }
 
   // Stages everything and commits; returns the new commit id.
   std::string Commit(const std::string& message, const Who& who = Who{}) {

@@ -2,6 +2,9 @@
 // for output no real git gives, driven by a fake git first on PATH.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include "audit/git/load_git.h"
 #include "git_fixture.h"
 
@@ -14,7 +17,9 @@ using testing::ScopedCwd;
 using testing::ScopedEnv;
 using testing::Scratch;
 using testing::WriteFile;
+#ifndef _WIN32
 using testing::WriteScript;
+#endif
 namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
@@ -32,13 +37,26 @@ std::vector<std::string> splitNul(const std::string& s) {
   return out;
 }
 
+#ifdef _WIN32
+constexpr char kListSeparator = ';';
+constexpr const char* kPathName = "%PATH%";
+#else
+constexpr char kListSeparator = ':';
+constexpr const char* kPathName = "$PATH";
+#endif
+
 // A git that answers from files: it records its arguments and its initial
 // environment per subcommand, then prints <sub>.out and exits with
 // <sub>.status (default 0), or, told to stay, keeps its standard input in
-// <sub>.in until it closes, as a batch command would.
+// <sub>.in until it closes, as a batch command would. On Windows it is a
+// program of the tests (support/windows/fake_git.cpp) copied in as git.exe.
 class FakeGit {
  public:
-  FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + ":" + std::string(::getenv("PATH"))) {
+  FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + kListSeparator + std::string(::getenv("PATH"))) {
+#ifdef _WIN32
+    fs::create_directories(tmp_.path() / "bin");
+    fs::copy_file(TM_FAKE_GIT, tmp_.path() / "bin" / "git.exe");
+#else
     const std::string d = tmp_.str();
     WriteScript(tmp_.path() / "bin" / "git", "d='" + d +
                                                  "'\n"
@@ -50,6 +68,7 @@ class FakeGit {
                                                  "[ -f \"$d/$sub.stay\" ] && exec cat > \"$d/$sub.in\"\n"
                                                  "[ -f \"$d/$sub.status\" ] && exit \"$(cat \"$d/$sub.status\")\"\n"
                                                  "exit 0\n");
+#endif
     Answer("rev-parse--is-shallow-repository", "false\n");
     Answer("rev-parse--verify", std::string(kHead) + "\n");
   }
@@ -249,8 +268,14 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
 }
 
 TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
+#ifdef _WIN32
+  // Windows names variables without regard to case, and so does the filter.
+  ScopedEnv dir("git_dir", "/elsewhere/.git");
+  ScopedEnv tree("Git_Work_Tree", "/elsewhere");
+#else
   ScopedEnv dir("GIT_DIR", "/elsewhere/.git");
   ScopedEnv tree("GIT_WORK_TREE", "/elsewhere");
+#endif
   ScopedEnv index("GIT_INDEX_FILE", "/elsewhere/index");
   ScopedEnv prompt("GIT_TERMINAL_PROMPT", "1");
   ScopedEnv protocol("GIT_ALLOW_PROTOCOL", "file:https");
@@ -275,14 +300,26 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
                         "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", kHead, "--"}));
 
   for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log"}) {
-    const std::vector<std::string> env = git.Env(sub);
+    std::vector<std::string> env = git.Env(sub);
+    const std::vector<std::string> added = {"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1", "GIT_TERMINAL_PROMPT=0",
+                                            "GIT_OPTIONAL_LOCKS=0", "GIT_ALLOW_PROTOCOL="};
     ASSERT_GE(env.size(), 5u);
-    EXPECT_EQ(std::vector<std::string>(env.end() - 5, env.end()),
-              (std::vector<std::string>{"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1", "GIT_TERMINAL_PROMPT=0",
-                                        "GIT_OPTIONAL_LOCKS=0", "GIT_ALLOW_PROTOCOL="}))
-        << sub;
+#ifdef _WIN32
+    // The system hands the block over sorted by name: the five are there,
+    // once each, wherever they sort.
+    for (const std::string& entry : added) {
+      const auto at = std::find(env.begin(), env.end(), entry);
+      ASSERT_NE(at, env.end()) << sub << " " << entry;
+      env.erase(at);
+      env.push_back(entry);
+    }
+#endif
+    EXPECT_EQ(std::vector<std::string>(env.end() - 5, env.end()), added) << sub;
     for (auto it = env.begin(); it != env.end() - 5; ++it) {
-      const std::string name = it->substr(0, it->find('='));
+      std::string name = it->substr(0, it->find('='));
+#ifdef _WIN32
+      for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+#endif
       for (const char* banned :
            {"GIT_DIR", "GIT_WORK_TREE", "GIT_INDEX_FILE", "GIT_TERMINAL_PROMPT", "GIT_ALLOW_PROTOCOL",
             "GIT_NO_LAZY_FETCH", "GIT_NO_REPLACE_OBJECTS", "GIT_OPTIONAL_LOCKS"}) {
@@ -293,6 +330,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   }
 }
 
+#ifndef _WIN32
 TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
   Scratch tmp;
   Repo repo(tmp.path() / "clone");
@@ -320,6 +358,40 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
   }
   EXPECT_FALSE(fs::exists(marker));
 }
+#else
+TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
+  Scratch tmp;
+  Repo repo(tmp.path() / "clone");
+  repo.Write("a", "a\n");
+  const std::string head = repo.Commit("one");
+
+  // Decoys in the working directory and in a relative PATH entry: copies of
+  // the fake git, which would leave their records in tmp and cwd.
+  const fs::path cwd = tmp.path() / "cwd";
+  fs::create_directories(cwd / "bin");
+  fs::create_directories(cwd / "relative" / "bin");
+  fs::copy_file(TM_FAKE_GIT, cwd / "git.exe");
+  fs::copy_file(TM_FAKE_GIT, cwd / "bin" / "git.exe");
+  fs::copy_file(TM_FAKE_GIT, cwd / "relative" / "bin" / "git.exe");
+  ScopedCwd inCwd(cwd);
+  {
+    ScopedEnv path("PATH", std::string(".;bin;relative\\bin;;") + ::getenv("PATH"));
+    auto got = LoadGit(repo.dir().string());
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_EQ(got->Head, head);
+  }
+  {
+    ScopedEnv path("PATH", ".;;bin;relative\\bin");
+    auto got = LoadGit(repo.dir().string());
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(),
+              std::string("local git rev-parse: exec: \"git\": executable file not found in %PATH%") + kSuffix);
+  }
+  for (const fs::path& d : {tmp.path(), cwd, cwd / "relative"}) {
+    EXPECT_FALSE(fs::exists(d / "rev-parse--is-shallow-repository.args")) << d;
+  }
+}
+#endif
 
 TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
   Scratch empty;
@@ -327,7 +399,7 @@ TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
   auto got = LoadGit(empty.str());
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(),
-            std::string("local git rev-parse: exec: \"git\": executable file not found in $PATH") + kSuffix);
+            std::string("local git rev-parse: exec: \"git\": executable file not found in ") + kPathName + kSuffix);
 }
 
 }  // namespace

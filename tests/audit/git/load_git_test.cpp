@@ -40,7 +40,10 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
       repo.Commit("empty", {"dev@example.com", "2024-01-05T00:00:00+00:00", "2024-01-05T00:00:00+01:00"});
   repo.Write("my file.txt", "x\n");
   repo.Write("donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "x\n");
+#ifndef _WIN32
+  // (Windows allows no control character in a file name.)
   repo.Write("line\nbreak.txt", "x\n");
+#endif
   const std::string odd =
       repo.Commit("odd names", {"dev@example.com", "2024-01-06T00:00:00+00:00", "2024-01-06T12:00:00-03:30"});
 
@@ -51,8 +54,12 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   ASSERT_EQ(c.size(), 5u);
 
   EXPECT_EQ(c[0].Hash, odd);
+#ifdef _WIN32
+  EXPECT_EQ(c[0].Paths, (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "my file.txt"}));
+#else
   EXPECT_EQ(c[0].Paths,
             (std::vector<std::string>{"donn\xC3\xA9\x65s/\xC3\xA9t\xC3\xA9.txt", "line\nbreak.txt", "my file.txt"}));
+#endif
   EXPECT_EQ(stamp(c[0]), "2024-01-06T12:00:00-03:30");
 
   EXPECT_EQ(c[1].Hash, empty);
@@ -185,9 +192,16 @@ using Snapshot = std::map<std::string, std::tuple<std::uintmax_t, std::int64_t, 
 Snapshot snapshot(const fs::path& dir) {
   Snapshot s;
   for (const auto& e : fs::recursive_directory_iterator(dir)) {
+#ifdef _WIN32
+    const auto size = e.is_regular_file() ? e.file_size() : 0;
+    const auto time = e.last_write_time().time_since_epoch().count();
+    s[e.path().string()] = {static_cast<std::uintmax_t>(size), static_cast<std::int64_t>(time), 0,
+                            static_cast<unsigned>(e.status().permissions())};
+#else
     struct stat st {};
     ::lstat(e.path().c_str(), &st);
     s[e.path().string()] = {static_cast<std::uintmax_t>(st.st_size), st.st_mtim.tv_sec, st.st_mtim.tv_nsec, st.st_mode};
+#endif
   }
   return s;
 }

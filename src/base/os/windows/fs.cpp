@@ -6,6 +6,7 @@
 #endif
 #include <windows.h>
 
+#include "base/os/windows/security.h"
 #include "base/os/windows/wide.h"
 
 #include <algorithm>
@@ -16,14 +17,17 @@
 
 #include "base/os/fs.h"
 
-// Windows has no file-creation mask and no POSIX modes: new directories and
-// files take the security of the directory they are made in. A mode without
-// the owner-write bit makes a read-only file, as the POSIX side would.
+// Windows has no file-creation mask and no POSIX modes: an owner-only mode
+// gives new directories and files a DACL for the current user alone (see
+// security.h); other modes take the security of the directory they are made
+// in. A mode without the owner-write bit makes a read-only file, as the POSIX
+// side would.
 namespace tallowmere::base::os {
 
 namespace {
 
 using windows::errorText;
+using windows::NewFileSecurity;
 using windows::narrow;
 using windows::widen;
 
@@ -154,7 +158,9 @@ Status MkdirAll(const std::string& path, unsigned mode) {
     if (parent.size() == 2 && parent[1] == ':') parent += '\\';
     if (auto made = MkdirAll(parent, mode); !made) return made;
   }
-  if (CreateDirectoryW(wide.c_str(), nullptr) == 0) {
+  NewFileSecurity security(mode, true);
+  if (!security.ok()) return pathError("mkdir", path, security.error());
+  if (CreateDirectoryW(wide.c_str(), security.attributes()) == 0) {
     const DWORD err = GetLastError();
     attrs = GetFileAttributesW(wide.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
@@ -163,12 +169,14 @@ Status MkdirAll(const std::string& path, unsigned mode) {
   return {};
 }
 
-Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned /*mode*/) {
+Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned mode) {
+  NewFileSecurity security(mode, true);
+  if (!security.ok()) return pathError("mkdir", JoinPath(parent, prefix + "*"), security.error());
   std::random_device rd;
   std::uniform_int_distribution<std::uint32_t> draw;
   for (int attempt = 0; attempt < 10000; ++attempt) {
     const std::string dir = JoinPath(parent, prefix + std::to_string(draw(rd)));
-    if (CreateDirectoryW(widen(dir).c_str(), nullptr) != 0) return dir;
+    if (CreateDirectoryW(widen(dir).c_str(), security.attributes()) != 0) return dir;
     const DWORD err = GetLastError();
     if (err != ERROR_ALREADY_EXISTS) return pathError("mkdir", dir, err);
   }
@@ -177,9 +185,11 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
 
 Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
   const DWORD attrs = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
+  NewFileSecurity security(mode, false);
+  if (!security.ok()) return pathError("open", path, security.error());
   // CREATE_NEW fails on any existing name, a link included, so nothing is
   // ever written through a link.
-  Handle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+  Handle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
                           attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (!file.valid()) return pathError("open", path, GetLastError());
   std::size_t done = 0;
