@@ -110,9 +110,9 @@ TEST(Precedence, AGitStillRunningWhenTheExtractFailsIsEndedAndReaped) {
   const fs::path bin = dir.path() / "bin";
   const fs::path pidFile = dir.path() / "git.pid";
   // exec: the process the run started is the one that sleeps.
-  audit::testing::WriteScript(bin / "git", "echo $$ > '" + pidFile.string() + "'\nexec sleep 120\n");
+  WriteScript(bin / "git", "echo $$ > '" + pidFile.string() + "'\nexec sleep 120\n");
   const char* oldPath = std::getenv("PATH");
-  audit::testing::ScopedEnv path("PATH", bin.string() + ":" + (oldPath != nullptr ? oldPath : "/usr/bin:/bin"));
+  ScopedEnv path("PATH", bin.string() + ":" + (oldPath != nullptr ? oldPath : "/usr/bin:/bin"));
 
   const std::string extract = brokenExtract(kManyEvents);
   const RunResult alone = runWith(dir, extract, {});
@@ -130,7 +130,7 @@ TEST(Precedence, AGitStillRunningWhenTheExtractFailsIsEndedAndReaped) {
   // Parsing thousands of rows takes longer than starting the script, so git
   // has started by the time the extract fails.
   ASSERT_TRUE(fs::exists(pidFile)) << "git had not started";
-  const pid_t pid = std::stoi(audit::testing::ReadText(pidFile));
+  const pid_t pid = std::stoi(ReadText(pidFile));
   EXPECT_EQ(::kill(pid, 0), -1) << "git " << pid << " outlived the run";
   EXPECT_EQ(errno, ESRCH);
 }

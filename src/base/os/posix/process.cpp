@@ -185,15 +185,15 @@ int ChildProcess::State::reap(int& status) {
     if (errno != EINTR) break;
   }
   std::lock_guard<std::mutex> lock(reapMutex);
-  int err = 0;
+  int failure = 0;
   while (::waitpid(pid, &status, 0) < 0) {
     if (errno != EINTR) {
-      err = errno;
+      failure = errno;
       break;
     }
   }
   reaped = true;
-  return err;
+  return failure;
 }
 
 namespace {
