@@ -10,6 +10,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -57,6 +58,18 @@ inline std::string ReadText(const fs::path& p) {
 }
 
 #ifndef _WIN32
+// Under wine the tests reach the build machine's own git through a
+// forwarding git.exe that hands over no standard input, so nothing that
+// needs git's batch child (the lookups of merges) can run there; a Windows
+// desk runs Git for Windows directly, with pipes. Windows file names cannot
+// hold bytes that are not UTF-8 either.
+#define SKIP_WITHOUT_STREAMING_GIT()                                                           \
+  do {                                                                                         \
+    if (std::getenv("TALLOWMERE_TEST_GIT_FORWARDED") != nullptr) {                             \
+      GTEST_SKIP() << "git under wine is reached through a forwarder without standard input"; \
+    }                                                                                          \
+  } while (false)
+
 // A shell script marked executable.
 inline void WriteScript(const fs::path& p, const std::string& body) {
   WriteFile(p, "#!/bin/sh\n" + body);

@@ -104,6 +104,7 @@ struct AwkwardHistory {
 };
 
 TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
+  SKIP_WITHOUT_STREAMING_GIT();
   AwkwardHistory h;
   const std::string repo = h.repo.dir().string();
   const std::vector<std::string> commits = split(h.repo.Git({"rev-list", "--all"}), '\n');
@@ -144,6 +145,7 @@ TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
 }
 
 TEST(TreeLookup, MergesOfAwkwardPathsReduceAsTheyAlwaysDid) {
+  SKIP_WITHOUT_STREAMING_GIT();
   AwkwardHistory h;
   auto top = LoadGit(h.repo.dir().string());
   ASSERT_TRUE(top.ok()) << top.error();
