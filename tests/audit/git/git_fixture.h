@@ -57,7 +57,6 @@ inline std::string ReadText(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-#ifndef _WIN32
 // Under wine the tests reach the build machine's own git through a
 // forwarding git.exe that hands over no standard input, so nothing that
 // needs git's batch child (the lookups of merges) can run there; a Windows
@@ -70,6 +69,7 @@ inline std::string ReadText(const fs::path& p) {
     }                                                                                          \
   } while (false)
 
+#ifndef _WIN32
 // A shell script marked executable.
 inline void WriteScript(const fs::path& p, const std::string& body) {
   WriteFile(p, "#!/bin/sh\n" + body);
