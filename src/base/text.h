@@ -24,4 +24,8 @@ std::string ToUpper(std::string_view s);
 void ToUpperInto(std::string& out, std::string_view s);
 std::string ToLower(std::string_view s);
 
+// Bytes as lower-case hexadecimal, two digits each, as digests and Git
+// object ids are written.
+std::string LowerHex(std::string_view bytes);
+
 }  // namespace tallowmere::base

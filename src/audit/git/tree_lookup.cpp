@@ -7,6 +7,7 @@
 
 #include "audit/git/run_git.h"
 #include "audit/git/tree_entry.h"
+#include "base/text.h"
 
 namespace tallowmere::audit {
 
@@ -52,18 +53,6 @@ base::Result<std::string> singleLookup(const std::string& repo, const std::strin
   auto out = runGit(repo, {"ls-tree", "--full-tree", "-z", commit, "--", path}, std::move(stop));
   if (!out) return std::move(out).takeError();
   return treeEntryObjectId(*out);
-}
-
-std::string hex(std::string_view raw) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(raw.size() * 2);
-  for (const char c : raw) {
-    const auto b = static_cast<unsigned char>(c);
-    out += kDigits[b >> 4];
-    out += kDigits[b & 15];
-  }
-  return out;
 }
 
 }  // namespace
@@ -201,7 +190,7 @@ base::Result<TreeLookup::Step> TreeLookup::entry(Object& tree, std::string_view 
   unsigned mode = 0;
   std::from_chars(e.data(), e.data() + space, mode, 8);
   const std::size_t nul = e.find('\0', space);
-  return Step{hex(e.substr(nul + 1, rawSize)), (mode & 0170000u) == 0040000u};
+  return Step{base::LowerHex(e.substr(nul + 1, rawSize)), (mode & 0170000u) == 0040000u};
 }
 
 base::Result<TreeLookup::Object*> TreeLookup::object(const std::string& id) {
