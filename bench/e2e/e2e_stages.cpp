@@ -17,6 +17,7 @@
 #include "base/deferred.h"
 #include "base/digest.h"
 #include "base/os/fs.h"
+#include "base/os/memory.h"
 #include "cli/run.h"
 #include "cli/revision.h"
 #include "render/generate.h"
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
   if (!configBytes) return fail(configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return fail(config.error());
+  const auto extractSize = base::os::FileSize(extractPath);
+  base::os::ReserveHeap(cli::HeapForExtract(extractSize ? *extractSize : 0));
   s.done("config");
 
   auto extractBytes = base::os::ReadFile(extractPath);

@@ -1,5 +1,6 @@
 #include "cli/run.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "audit/analyze/analyze.h"
@@ -9,6 +10,7 @@
 #include "base/deferred.h"
 #include "base/digest.h"
 #include "base/os/fs.h"
+#include "base/os/memory.h"
 #include "cli/console_line.h"
 #include "cli/options.h"
 #include "cli/revision.h"
@@ -39,6 +41,11 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   if (!configBytes) return failWith(err, "error: " + configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return failWith(err, "error: " + opts.config + ": " + config.error());
+
+  // Before the history's thread starts and the extract is read. The size is
+  // only a hint: an extract that cannot be measured is reported by the read.
+  const auto extractSize = base::os::FileSize(opts.extract);
+  base::os::ReserveHeap(HeapForExtract(extractSize ? *extractSize : 0));
 
   // The history needs only the --repo path, so git runs on a thread of its
   // own from here, while the extract is read and parsed. Its result, and so
@@ -83,6 +90,15 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
 }
 
 }  // namespace
+
+std::size_t HeapForExtract(std::uint64_t extractBytes) {
+  constexpr std::uint64_t kPerExtractByte = 6;
+  constexpr std::uint64_t kFloor = std::uint64_t{64} << 20;
+  // Beyond what the address space could hold, the reservation would fail
+  // anyway; the cap only keeps the product from wrapping around.
+  constexpr std::uint64_t kCap = std::uint64_t{1} << 46;
+  return static_cast<std::size_t>(std::min(kCap, kFloor + kPerExtractByte * std::min(extractBytes, kCap)));
+}
 
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   if (args.size() == 1 && args[0] == "--version") {

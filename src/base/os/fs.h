@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ namespace tallowmere::base::os {
 // Reads a whole file. The error names the path and the system's reason, as in
 // "open <path>: no such file or directory".
 Result<std::string> ReadFile(const std::string& path);
+
+// The size in bytes of the file at path, following symbolic links. Errors as
+// ReadFile's, with "stat" as the operation.
+Result<std::uint64_t> FileSize(const std::string& path);
 
 // Whether anything (a directory, a file, a symbolic link, even a dangling
 // one) exists at path. A final symbolic link is not followed. A missing path,

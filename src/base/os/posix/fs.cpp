@@ -62,6 +62,12 @@ Result<std::string> ReadFile(const std::string& path) {
   return out;
 }
 
+Result<std::uint64_t> FileSize(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return pathError("stat", path, errno);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
 Result<bool> PathExists(const std::string& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) == 0) return true;

@@ -132,6 +132,18 @@ Result<std::string> ReadFile(const std::string& path) {
   return out;
 }
 
+Result<std::uint64_t> FileSize(const std::string& path) {
+  // Through a handle, so that a symbolic link is followed as on POSIX; asking
+  // for no access rights leaves the file free for every other reader and
+  // writer.
+  Handle file(CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  if (!file.valid()) return pathError("stat", path, GetLastError());
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(file.get(), &size) == 0) return pathError("stat", path, GetLastError());
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
 Result<bool> PathExists(const std::string& path) {
   // The attributes of a symbolic link or junction are its own; the target is
   // not consulted, so a dangling link still exists.
