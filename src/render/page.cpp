@@ -3,6 +3,7 @@
 // one escaping routine, and only the built-in style sheet is inserted as is.
 #include "render/page.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -176,91 +177,131 @@ void coverage(Page& p, const View& w) {
   p("</ul></div></section>").endLine();
 }
 
-// Line 14: section 02, findings.
-void findings(Page& p, const View& w) {
+// The rows of lines 14 and 15 (findings, then each application's changes)
+// are numbered as one run, so that the page can be cut between any two of
+// them. The markup around the rows belongs to the row it stands before; what
+// stands after the last row belongs to the range that ends the page's rows.
+struct Rows {
+  std::size_t begin;
+  std::size_t end;
+  bool last;
+
+  bool owns(std::size_t before) const { return (before >= begin && before < end) || (last && before == end); }
+};
+
+std::size_t rowCount(const audit::Report& r) {
+  std::size_t rows = r.Findings.size();
+  for (const audit::Section& s : r.Sections) rows += s.Events.size();
+  return rows;
+}
+
+// Line 14, section 02 (findings), as far as it falls in rows.
+void findings(Page& p, const View& w, const Rows& rows) {
   const audit::Report& r = w.report;
-  p(R"(<section class="sec" id="findings"><h2><span class="n">02</span> Findings</h2>)");
-  if (r.Findings.empty()) {
-    p(R"(<div class="panel"><h3>No findings in the recorded evidence</h3><p>)");
-    p(r.Coverage.Complete
-          ? "No configured rule raised a finding. This is not an approval or compliance certificate."
-          : "Coverage is incomplete. An empty finding set cannot establish that nothing happened.");
-    p("</p><p>Expecting changes? Check <code>production_libraries</code> and the extraction window.</p></div>");
-  } else {
-    p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(r.Findings.size())
-        (" findings · severity, then time</caption><thead><tr>")
-        (R"(<th scope="col">Severity</th><th scope="col">Finding</th><th scope="col">Object / profile</th>)")
-        (R"(<th scope="col">Evidence</th></tr></thead><tbody>)");
-    for (const audit::Finding& f : r.Findings) {
-      p(R"(<tr><td data-l="Severity"><span class="sev )").v(f.Severity)(R"(">)")
-          (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
-          (f.Severity == "high" ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
-          .v(f.Severity)("</span></td>")
-          (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
-          (R"(<span class="finding-detail">)").v(f.Detail)("</span></td>")
-          (R"(<td data-l="Object" class="mono">)");
-      objectText(p, f.Object);
-      p("<br>").v(f.Profile)("<br>").v(f.Person)("</td>")(R"(<td data-l="Evidence" class="mono">)");
-      if (!f.Timestamp.IsZero()) p.v(stamp(f.Timestamp))("<br>");
-      p.v(f.EventRef);
-      if (!f.CommitRef.empty()) p("<br>Commit ").v(f.CommitRef);
-      p("</td></tr>");
-    }
-    p("</tbody></table></div>");
-  }
-  p("</section>").endLine();
-}
-
-// Line 15 without its line end: one section 03 per application; every one
-// is numbered 03. afterRow() is called after each row of changes, so that a
-// caller may cut the text into pieces there.
-template <class AfterRow>
-void applications(Page& p, const View& w, AfterRow afterRow) {
-  for (const audit::Section& s : w.report.Sections) {
-    p(R"(<section class="sec"><h2><span class="n">03</span> Production changes · )").v(s.Name)("</h2>");
-    if (s.Events.empty()) {
-      p(R"(<div class="panel">No recorded changes for this application. )"
-        "Check coverage before interpreting an empty set.</div>");
+  const std::size_t count = r.Findings.size();
+  if (rows.owns(0)) {
+    p(R"(<section class="sec" id="findings"><h2><span class="n">02</span> Findings</h2>)");
+    if (r.Findings.empty()) {
+      p(R"(<div class="panel"><h3>No findings in the recorded evidence</h3><p>)");
+      p(r.Coverage.Complete
+            ? "No configured rule raised a finding. This is not an approval or compliance certificate."
+            : "Coverage is incomplete. An empty finding set cannot establish that nothing happened.");
+      p("</p><p>Expecting changes? Check <code>production_libraries</code> and the extraction window.</p></div>");
     } else {
-      p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(s.Events.size())
-          (" recorded changes · complete recorded set, not just findings</caption><thead><tr>")
-          (R"(<th scope="col">Time / type</th><th scope="col">Object</th><th scope="col">Who</th>)")
-          (R"(<th scope="col">Source / journal reference</th></tr></thead><tbody>)");
-      for (const audit::EventResult& er : s.Events) {
-        const audit::AuditEvent& e = er.Event;
-        p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
-            (R"(<td data-l="Object" class="mono">)");
-        objectText(p, e.Object);
-        if (!e.PreviousObject.Name.empty()) {
-          p("<br>From ").v(e.PreviousObject.Library)("/").v(e.PreviousObject.Name);
-        }
-        p("</td>")(R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)("</code></td>")
-            (R"(<td data-l="Evidence" class="mono">)");
-        if (er.Commit != nullptr) {
-          p.v(er.Commit->Hash);
-        } else {
-          p("No source correlation");
-        }
-        p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
-        afterRow();
-      }
-      p("</tbody></table></div>");
+      p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(count)
+          (" findings · severity, then time</caption><thead><tr>")
+          (R"(<th scope="col">Severity</th><th scope="col">Finding</th><th scope="col">Object / profile</th>)")
+          (R"(<th scope="col">Evidence</th></tr></thead><tbody>)");
     }
-    p("</section>");
+  }
+  for (std::size_t i = rows.begin; i < std::min(rows.end, count); ++i) {
+    const audit::Finding& f = r.Findings[i];
+    p(R"(<tr><td data-l="Severity"><span class="sev )").v(f.Severity)(R"(">)")
+        (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
+        (f.Severity == "high" ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
+        .v(f.Severity)("</span></td>")
+        (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
+        (R"(<span class="finding-detail">)").v(f.Detail)("</span></td>")
+        (R"(<td data-l="Object" class="mono">)");
+    objectText(p, f.Object);
+    p("<br>").v(f.Profile)("<br>").v(f.Person)("</td>")(R"(<td data-l="Evidence" class="mono">)");
+    if (!f.Timestamp.IsZero()) p.v(stamp(f.Timestamp))("<br>");
+    p.v(f.EventRef);
+    if (!f.CommitRef.empty()) p("<br>Commit ").v(f.CommitRef);
+    p("</td></tr>");
+  }
+  if (rows.owns(count)) {
+    if (!r.Findings.empty()) p("</tbody></table></div>");
+    p("</section>").endLine();
   }
 }
 
-// Line 15 in pieces of about kPieceBytes, cut between rows, for a second
-// thread to render while the first renders lines 1 to 14. The pieces are
-// appended to the page one by one and each is freed at once, so that the
-// page costs no more memory than when it is rendered in one go.
+// Line 15 without its line end, as far as it falls in rows: one section 03
+// per application; every one is numbered 03. afterRow() is called after each
+// row of changes, so that a caller may cut the text into pieces there.
+template <class AfterRow>
+void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
+  std::size_t first = w.report.Findings.size();  // the number of the section's first row
+  for (const audit::Section& s : w.report.Sections) {
+    const std::size_t last = first + s.Events.size();
+    if (rows.owns(first)) {
+      p(R"(<section class="sec"><h2><span class="n">03</span> Production changes · )").v(s.Name)("</h2>");
+      if (s.Events.empty()) {
+        p(R"(<div class="panel">No recorded changes for this application. )"
+          "Check coverage before interpreting an empty set.</div>");
+      } else {
+        p(R"(<div class="tbl-wrap"><table class="stack-table"><caption>)").v(s.Events.size())
+            (" recorded changes · complete recorded set, not just findings</caption><thead><tr>")
+            (R"(<th scope="col">Time / type</th><th scope="col">Object</th><th scope="col">Who</th>)")
+            (R"(<th scope="col">Source / journal reference</th></tr></thead><tbody>)");
+      }
+    }
+    for (std::size_t i = std::max(rows.begin, first); i < std::min(rows.end, last); ++i) {
+      const audit::EventResult& er = s.Events[i - first];
+      const audit::AuditEvent& e = er.Event;
+      p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
+          (R"(<td data-l="Object" class="mono">)");
+      objectText(p, e.Object);
+      if (!e.PreviousObject.Name.empty()) {
+        p("<br>From ").v(e.PreviousObject.Library)("/").v(e.PreviousObject.Name);
+      }
+      p("</td>")(R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)("</code></td>")
+          (R"(<td data-l="Evidence" class="mono">)");
+      if (er.Commit != nullptr) {
+        p.v(er.Commit->Hash);
+      } else {
+        p("No source correlation");
+      }
+      p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
+      afterRow();
+    }
+    if (rows.owns(last)) {
+      if (!s.Events.empty()) p("</tbody></table></div>");
+      p("</section>");
+    }
+    first = last;
+  }
+}
+
+// Lines 14 and 15 as far as they fall in rows.
+template <class AfterRow>
+void tables(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
+  findings(p, w, rows);
+  applications(p, w, rows, afterRow);
+}
+
+// The page's rows from rows.begin on, in pieces of about kPieceBytes cut
+// between rows, for a second thread to render while the first renders what
+// comes before. The pieces are appended to the page one by one and each is
+// freed at once, so that the page costs no more memory than when it is
+// rendered in one go.
 constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
 
-std::vector<std::string> applicationPieces(const View& w) {
+std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
   std::vector<std::string> pieces;
   Page p;
   p.reserve(kPieceBytes + 4096);
-  applications(p, w, [&] {
+  tables(p, w, rows, [&] {
     if (p.size() < kPieceBytes) return;
     pieces.push_back(std::move(p).take());
     p = Page();
@@ -270,9 +311,21 @@ std::vector<std::string> applicationPieces(const View& w) {
   return pieces;
 }
 
-// Below this many rows of changes, line 15 is rendered in its place on the
-// one thread: a second thread would cost about what it saves.
-constexpr std::size_t kRowsForASecondThread = 20000;
+// About what each row costs to render, in bytes of page, as the size hint
+// below counts them.
+constexpr std::size_t kFindingRowBytes = 640;
+constexpr std::size_t kChangeRowBytes = 400;
+
+// The row at which the page is cut so that the rows before it (rendered with
+// lines 1 to 13 on the first thread) weigh about as much as the rows from it
+// on (rendered on the second).
+std::size_t balancedCut(const audit::Report& r, std::size_t total) {
+  const std::size_t findings = r.Findings.size();
+  const std::size_t weight = findings * kFindingRowBytes + (total - findings) * kChangeRowBytes;
+  const std::size_t half = weight / 2;
+  if (findings * kFindingRowBytes >= half) return half / kFindingRowBytes;
+  return findings + (half - findings * kFindingRowBytes) / kChangeRowBytes;
+}
 
 // Lines 16 and 17.
 void documentEnd(Page& p, const View& w) {
@@ -293,7 +346,7 @@ std::size_t pageSizeHint(const audit::Report& report) {
   const audit::Coverage& c = report.Coverage;
   std::size_t rows = 0;
   for (const audit::Section& s : report.Sections) rows += s.Events.size();
-  return reportCss().size() + 16384 + rows * 400 + report.Findings.size() * 640 +
+  return reportCss().size() + 16384 + rows * kChangeRowBytes + report.Findings.size() * kFindingRowBytes +
          (c.Receivers.size() + c.Gaps.size()) * 200 + (c.Sysvals.size() + c.Inventory.size()) * 128;
 }
 
@@ -301,6 +354,12 @@ std::size_t pageSizeHint(const audit::Report& report) {
 
 base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
                                      std::string_view version, std::string_view inputHash, double windowSeconds) {
+  return RenderPage(report, metadata, version, inputHash, windowSeconds, kRowsForASecondThread);
+}
+
+base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                                     std::string_view version, std::string_view inputHash, double windowSeconds,
+                                     std::size_t rowsForASecondThread) {
   // The timeline divides by the window; a window that is not positive would
   // put NaN or infinite bars on the page.
   if (!(windowSeconds > 0) || !std::isfinite(windowSeconds)) return base::Fail("invalid report window");
@@ -309,27 +368,22 @@ base::Result<std::string> RenderPage(const audit::Report& report, const std::map
   const View w{report, metadata, version, inputHash, data};
   Page p;
   p.reserve(pageSizeHint(report));
-  std::size_t changeRows = 0;
-  for (const audit::Section& s : report.Sections) changeRows += s.Events.size();
-  if (changeRows < kRowsForASecondThread) {
-    documentStart(p);
-    header(p, w);
-    verdict(p, w);
-    stats(p, w);
-    coverage(p, w);
-    findings(p, w);
-    applications(p, w, [] {});
+  const std::size_t total = rowCount(report);
+  documentStart(p);
+  header(p, w);
+  verdict(p, w);
+  stats(p, w);
+  coverage(p, w);
+  if (total < rowsForASecondThread) {
+    tables(p, w, Rows{0, total, true}, [] {});
   } else {
-    // Line 15 reads only the report and the page data, which nothing changes
-    // until RenderPage returns.
-    base::Deferred<std::vector<std::string>> line15(true, [&](std::stop_token) { return applicationPieces(w); });
-    documentStart(p);
-    header(p, w);
-    verdict(p, w);
-    stats(p, w);
-    coverage(p, w);
-    findings(p, w);
-    for (std::string& piece : line15.Take()) {
+    // The rows from the cut on read only the report and the page data, which
+    // nothing changes until RenderPage returns.
+    const std::size_t cut = balancedCut(report, total);
+    base::Deferred<std::vector<std::string>> rest(
+        true, [&](std::stop_token) { return tablePieces(w, Rows{cut, total, true}); });
+    tables(p, w, Rows{0, cut, false}, [] {});
+    for (std::string& piece : rest.Take()) {
       p(piece);
       std::string().swap(piece);
     }

@@ -307,6 +307,54 @@ audit::Report withEveryText(const std::string& v) {
   return r;
 }
 
+// On two threads the rows are cut where the halves weigh about the same; the
+// page must not show where. The cut falls inside the findings, exactly between
+// findings and changes, inside the changes, past empty applications, and in
+// pages with no findings or no rows at all.
+TEST(RenderPage, CutInTwoItIsTheSamePage) {
+  const audit::Report base = sampleReport();
+  struct Case {
+    const char* name;
+    std::size_t findings;
+    std::vector<std::size_t> changes;  // per application
+  };
+  // A finding row counts 640 bytes and a change row 400: 5 findings and 8
+  // changes put the cut exactly between them.
+  const std::vector<Case> cases = {
+      {"cut among findings", 12, {1, 0, 2}},
+      {"cut between findings and changes", 5, {8}},
+      {"cut among changes, empty applications around", 1, {0, 7, 0, 5, 0}},
+      {"no findings", 0, {3, 0, 4}},
+      {"one finding, no changes", 1, {0, 0}},
+      {"no rows at all", 0, {0}},
+  };
+  for (const Case& c : cases) {
+    audit::Report r = base;
+    r.Findings.clear();
+    for (std::size_t i = 0; i < c.findings; ++i) {
+      audit::Finding f = base.Findings[1 + i % 2];
+      f.EventRef += "/" + std::to_string(i);
+      r.Findings.push_back(f);
+    }
+    r.Sections.clear();
+    for (std::size_t a = 0; a < c.changes.size(); ++a) {
+      audit::Section s{"App " + std::to_string(a), {}};
+      for (std::size_t i = 0; i < c.changes[a]; ++i) {
+        audit::EventResult er = base.Sections[0].Events[i % 2];
+        er.Event.Sequence = std::to_string(100 * a + i);
+        s.Events.push_back(er);
+      }
+      r.Sections.push_back(s);
+    }
+    const double seconds = (r.Coverage.Window.End - r.Coverage.Window.Start).Seconds();
+    auto one = RenderPage(r, kMeta, kVersion, kHash, seconds, SIZE_MAX);
+    auto two = RenderPage(r, kMeta, kVersion, kHash, seconds, 0);
+    ASSERT_TRUE(one.ok() && two.ok()) << c.name;
+    EXPECT_EQ(*two, *one) << c.name;
+    EXPECT_EQ(*one, render(r)) << c.name;
+  }
+}
+
 TEST(RenderPage, HostileValuesStayText) {
   const std::string hostile = std::string("\"><script>alert('x')</script><img src=x onerror=alert(1)> +1 &amp; ") +
                               std::string("\0", 1) + "\xFF\xC0\xAF" + "\n";
