@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/os/process.h"
+#include "support/remove_tree.h"
 
 namespace tallowmere::testing {
 
@@ -34,10 +35,7 @@ class Scratch {
     }
     if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
   }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  ~Scratch() { RemoveTree(path_); }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   const fs::path& path() const { return path_; }
