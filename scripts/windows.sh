@@ -247,8 +247,8 @@ echo "windows: dist/tallowmere.exe ($(stat -c %s dist/tallowmere.exe) bytes; imp
 # Linux build of the same revision: the evidence directories and what the
 # runs print must be byte-identical. Paths are given relative to the root on
 # both sides, so nothing printed differs by platform. The main example runs
-# without its clone: its merges need git's batch child, and git under wine is
-# the tests' forwarding git.exe, which hands over no standard input.
+# with its clone, built by examples/make-repo.sh; git under wine is the
+# tests' forwarding git.exe, which hands the work to the machine's own git.
 compare_examples() {
   local linux=${LINUX_BUILD:-build/release}
   [[ -f $linux/CMakeCache.txt ]] || cmake -S . -B "$linux" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -256,8 +256,9 @@ compare_examples() {
   local work=build/windows/examples
   rm -rf "$work"
   mkdir -p "$work"
+  examples/make-repo.sh "$work/repo"
   local -a cases=(
-    "main|--extract examples/extract.csv --config examples/tallowmere.yaml"
+    "main|--extract examples/extract.csv --config examples/tallowmere.yaml --repo $work/repo"
     "clean|--extract examples/clean/extract.csv --config examples/clean/tallowmere.yaml"
     "dst|--extract examples/dst/extract.csv --config examples/tallowmere.yaml"
   )
@@ -298,9 +299,7 @@ compare_examples() {
 
 if ((run_tests)); then
   echo "== Windows tests under wine"
-  # git under wine is a forwarder without standard input: the tests that
-  # need git's batch child skip themselves.
-  TALLOWMERE_TEST_GIT_FORWARDED=1 ctest --test-dir build/windows --output-on-failure -j"$(nproc)"
+  ctest --test-dir build/windows --output-on-failure -j"$(nproc)"
   echo "== the examples under wine against the Linux build"
   compare_examples
 fi

@@ -48,7 +48,12 @@ TEST(FileSize, FollowsLinksAndNamesTheMissingPath) {
   const std::string missing = (dir / "missing.csv").string();
   const auto size = FileSize(missing);
   ASSERT_FALSE(size);
+#ifdef _WIN32
+  // The system's own message, which Windows and wine word differently.
+  EXPECT_EQ(size.error().rfind("stat " + missing + ": ", 0), 0u) << size.error();
+#else
   EXPECT_EQ(size.error(), "stat " + missing + ": no such file or directory");
+#endif
   fs::remove_all(dir);
 }
 

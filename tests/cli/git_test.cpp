@@ -47,7 +47,7 @@ TEST(GitRun, HistoryOfTheCloneReachesTheEvidence) {
 // Older commits of the same objects under valid names show what a path that
 // failed to map would leave: the wrong commit and the wrong findings.
 TEST(GitRun, PathsThatAreNotUtf8MapToTheirObjects) {
-  SKIP_WITHOUT_STREAMING_GIT();
+  SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD();
   TempDir dir;
   Repo repo(dir.path() / "clone");
   const Who ann{"ann@example.com", "2025-03-03T07:00:00+01:00", "2025-03-03T07:00:00+01:00"};

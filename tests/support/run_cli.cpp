@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "cli/run.h"
+#include "support/remove_tree.h"
 
 namespace tallowmere::testing {
 
@@ -38,11 +39,7 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot create a temporary directory");
 }
 
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::permissions(path_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
-  std::filesystem::remove_all(path_, ec);
-}
+TempDir::~TempDir() { RemoveTree(path_); }
 
 std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
   const auto p = path_ / name;

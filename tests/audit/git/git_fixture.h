@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "base/os/process.h"
+#include "support/remove_tree.h"
 
 namespace tallowmere::testing {
 
@@ -34,10 +35,7 @@ class Scratch {
     }
     if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
   }
-  ~Scratch() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
+  ~Scratch() { RemoveTree(path_); }
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
   const fs::path& path() const { return path_; }
@@ -57,17 +55,15 @@ inline std::string ReadText(const fs::path& p) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Under wine the tests reach the build machine's own git through a
-// forwarding git.exe that hands over no standard input, so nothing that
-// needs git's batch child (the lookups of merges) can run there; a Windows
-// desk runs Git for Windows directly, with pipes. Windows file names cannot
-// hold bytes that are not UTF-8 either.
-#define SKIP_WITHOUT_STREAMING_GIT()                                                           \
-  do {                                                                                         \
-    if (std::getenv("TALLOWMERE_TEST_GIT_FORWARDED") != nullptr) {                             \
-      GTEST_SKIP() << "git under wine is reached through a forwarder without standard input"; \
-    }                                                                                          \
-  } while (false)
+// Some histories hold file names no Windows folder can (line breaks, tabs,
+// colons, backslashes, bytes that are not UTF-8). The fixture builds them
+// through the work tree, so those tests run on POSIX only; what they check,
+// the reading of git's answers, does not depend on the platform.
+#ifdef _WIN32
+#define SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD() GTEST_SKIP() << "the history holds file names Windows cannot create"
+#else
+#define SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD() static_cast<void>(0)
+#endif
 
 #ifndef _WIN32
 // A shell script marked executable.

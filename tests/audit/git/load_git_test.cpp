@@ -143,7 +143,6 @@ struct MergeHistory {
 };
 
 TEST(LoadGit, MergesKeepOnlyWhatTheMergeProducedAndAreAlwaysAmbiguous) {
-  SKIP_WITHOUT_STREAMING_GIT();
   MergeHistory h;
   auto got = LoadGit(h.repo.dir().string());
   ASSERT_TRUE(got.ok()) << got.error();
@@ -177,7 +176,6 @@ TEST(LoadGit, MergesKeepOnlyWhatTheMergeProducedAndAreAlwaysAmbiguous) {
 }
 
 TEST(LoadGit, SubdirectoryOfTheCloneReadsTheSameHistory) {
-  SKIP_WITHOUT_STREAMING_GIT();
   // Log paths are relative to the top of the clone; the tree lookups must
   // take them the same way when the clone is given by a folder inside it.
   MergeHistory h;
@@ -209,7 +207,6 @@ Snapshot snapshot(const fs::path& dir) {
 }
 
 TEST(LoadGit, LeavesTheCloneUntouched) {
-  SKIP_WITHOUT_STREAMING_GIT();
   MergeHistory h;
   // A work-tree file whose stat no longer matches the index: a git allowed to
   // refresh the index would rewrite it here.

@@ -104,7 +104,7 @@ struct AwkwardHistory {
 };
 
 TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
-  SKIP_WITHOUT_STREAMING_GIT();
+  SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD();
   AwkwardHistory h;
   const std::string repo = h.repo.dir().string();
   const std::vector<std::string> commits = split(h.repo.Git({"rev-list", "--all"}), '\n');
@@ -145,7 +145,7 @@ TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
 }
 
 TEST(TreeLookup, MergesOfAwkwardPathsReduceAsTheyAlwaysDid) {
-  SKIP_WITHOUT_STREAMING_GIT();
+  SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD();
   AwkwardHistory h;
   auto top = LoadGit(h.repo.dir().string());
   ASSERT_TRUE(top.ok()) << top.error();

@@ -1,23 +1,29 @@
 // git.exe for the tests under wine: runs the build machine's own git with the
-// same arguments and environment and hands back its standard output, its
-// standard error and its exit status.
+// same arguments and environment, feeds it this program's standard input as
+// it comes and hands back its standard output as git produces it (git's
+// batch mode answers one request at a time, so nothing may wait for git to
+// end), then its standard error and its exit status.
 //
 // Wine starts a Linux program from CreateProcess, but detached: its handle
 // cannot be waited for, no status comes back and the standard handles are
-// not passed on. So git runs inside /bin/sh with its streams redirected into
-// files, the shell writes the status into a third file when git has ended,
-// and this program waits for that file and copies the rest out.
+// not passed on. So this program listens on two loopback ports and starts
+// git inside bash, which connects to both: git's standard input and output
+// are the first connection, its standard error the second, and once git has
+// ended bash closes the first and appends the status to the second. Nothing
+// is written to disk, and when this program is killed both connections close,
+// so git sees the end of its input (or cannot write) and ends too.
 //
 // Drive-letter paths among the arguments, and HOME (which wine replaces with
 // the Linux user's), are handed over as the Linux paths wine maps them to.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <winsock2.h>
+#include <ws2tcpip.h>
 #include <windows.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -75,68 +81,145 @@ void appendQuoted(std::wstring& line, const std::wstring& arg) {
   line += L'"';
 }
 
-std::string readAll(const std::wstring& path) {
-  std::string out;
-  FILE* f = _wfopen(path.c_str(), L"rb");
-  if (f == nullptr) return out;
-  char buf[65536];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  fclose(f);
-  return out;
-}
-
-void writeAll(DWORD which, const std::string& bytes) {
-  const HANDLE h = GetStdHandle(which);
+void writeAll(HANDLE h, const char* data, std::size_t size) {
   std::size_t done = 0;
-  while (done < bytes.size()) {
+  while (done < size) {
     DWORD n = 0;
-    if (!WriteFile(h, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0) return;
+    if (!WriteFile(h, data + done, static_cast<DWORD>(size - done), &n, nullptr) || n == 0) return;
     done += n;
   }
 }
 
+void fail(const char* message) {
+  const std::string line = std::string("git.exe: ") + message + "\n";
+  writeAll(GetStdHandle(STD_ERROR_HANDLE), line.data(), line.size());
+}
+
+// A socket listening on 127.0.0.1 at a port the system picks.
+SOCKET listenLoopback(unsigned short& port) {
+  const SOCKET s = WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_NO_HANDLE_INHERIT);
+  if (s == INVALID_SOCKET) return s;
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  int len = sizeof addr;
+  if (bind(s, reinterpret_cast<sockaddr*>(&addr), len) != 0 || listen(s, 1) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    closesocket(s);
+    return INVALID_SOCKET;
+  }
+  port = ntohs(addr.sin_port);
+  return s;
+}
+
+// The one connection bash makes to a listener; bash connects at once, so a
+// long wait means it never started.
+SOCKET acceptOne(SOCKET listener) {
+  fd_set ready;
+  FD_ZERO(&ready);
+  FD_SET(listener, &ready);
+  timeval limit{120, 0};
+  if (select(0, &ready, nullptr, nullptr, &limit) != 1) return INVALID_SOCKET;
+  return accept(listener, nullptr, nullptr);
+}
+
+// Copies the socket to h until the other side closes it (or h is gone).
+void copyOut(SOCKET s, HANDLE h) {
+  char buf[65536];
+  for (int n; (n = recv(s, buf, sizeof buf, 0)) > 0;) writeAll(h, buf, static_cast<std::size_t>(n));
+}
+
+// Copies standard input to git as it comes; its end becomes the end of
+// git's input.
+void copyIn(SOCKET s) {
+  const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+  char buf[65536];
+  DWORD n = 0;
+  while (in != nullptr && in != INVALID_HANDLE_VALUE && ReadFile(in, buf, sizeof buf, &n, nullptr) && n > 0) {
+    for (DWORD sent = 0; sent < n;) {
+      const int k = send(s, buf + sent, static_cast<int>(n - sent), 0);
+      if (k <= 0) return;  // git no longer reads: its output and status tell the rest
+      sent += static_cast<DWORD>(k);
+    }
+  }
+  shutdown(s, SD_SEND);
+}
+
+// bash, with the two ports, HOME and git's arguments after the script. Git
+// gets copies of the connections as its standard streams and none of its
+// own, so the first connection ends when git does.
+constexpr const wchar_t* kScript =
+    L"exec 3<>/dev/tcp/127.0.0.1/$1 4<>/dev/tcp/127.0.0.1/$2 || exit 127; "
+    L"if [ -n \"$3\" ]; then export HOME=\"$3\"; fi; shift 3; "
+    L"/usr/bin/git \"$@\" <&3 >&3 2>&4 3>&- 4>&-; s=$?; exec 3>&-; printf '\\n%d\\n' \"$s\" >&4";
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  wchar_t tmp[MAX_PATH + 1];
-  GetTempPathW(MAX_PATH + 1, tmp);
-  const std::wstring base =
-      std::wstring(tmp) + L"tm-git-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
-  const std::wstring out = base + L".out", err = base + L".err", status = base + L".status";
+  WSADATA wsa;
+  if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
+    fail("no sockets");
+    return 127;
+  }
+  unsigned short ioPort = 0, errPort = 0;
+  const SOCKET ioListener = listenLoopback(ioPort), errListener = listenLoopback(errPort);
+  if (ioListener == INVALID_SOCKET || errListener == INVALID_SOCKET) {
+    fail("cannot listen on 127.0.0.1");
+    return 127;
+  }
 
   wchar_t home[32768];
   const DWORD homeLen = GetEnvironmentVariableW(L"HOME", home, 32768);
   const std::wstring unixHome = homeLen > 0 && homeLen < 32768 ? unixPath(home) : L"";
 
-  std::wstring line =
-      L"/bin/sh -c \"o=$1 e=$2 s=$3; shift 3; if [ -n \\\"$4\\\" ]; then export HOME=\\\"$4\\\"; fi; shift; "
-      L"/usr/bin/git \\\"$@\\\" >\\\"$o\\\" 2>\\\"$e\\\" </dev/null; echo $? >\\\"$s.tmp\\\"; mv \\\"$s.tmp\\\" "
-      L"\\\"$s\\\"\" sh";
-  appendQuoted(line, unixPath(out));
-  appendQuoted(line, unixPath(err));
-  appendQuoted(line, unixPath(status));
+  std::wstring line = L"/bin/bash -c";
+  appendQuoted(line, kScript);
+  appendQuoted(line, L"bash");
+  appendQuoted(line, std::to_wstring(ioPort));
+  appendQuoted(line, std::to_wstring(errPort));
   appendQuoted(line, unixHome);
   for (int i = 1; i < argc; ++i) appendQuoted(line, unixArgument(argv[i]));
 
   STARTUPINFOW si{};
   si.cb = sizeof si;
   PROCESS_INFORMATION pi{};
-  if (!CreateProcessW(L"/bin/sh", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
-    writeAll(STD_ERROR_HANDLE, "git.exe: cannot start /bin/sh\n");
+  if (!CreateProcessW(L"/bin/bash", line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+    fail("cannot start /bin/bash");
     return 127;
   }
-  for (int waited = 0; GetFileAttributesW(status.c_str()) == INVALID_FILE_ATTRIBUTES; waited += 5) {
-    if (waited > 120000) {
-      writeAll(STD_ERROR_HANDLE, "git.exe: git did not finish\n");
-      return 127;
-    }
-    Sleep(5);
+  CloseHandle(pi.hThread);
+  CloseHandle(pi.hProcess);
+  const SOCKET io = acceptOne(ioListener);
+  const SOCKET err = io == INVALID_SOCKET ? INVALID_SOCKET : acceptOne(errListener);
+  closesocket(ioListener);
+  closesocket(errListener);
+  if (err == INVALID_SOCKET) {
+    fail("git did not connect");
+    return 127;
   }
-  writeAll(STD_OUTPUT_HANDLE, readAll(out));
-  writeAll(STD_ERROR_HANDLE, readAll(err));
-  const int code = std::atoi(readAll(status).c_str());
-  DeleteFileW(out.c_str());
-  DeleteFileW(err.c_str());
-  DeleteFileW(status.c_str());
+
+  // Standard error is kept whole, to take the status off its end.
+  std::string errors;
+  std::thread errReader([&] {
+    char buf[65536];
+    for (int n; (n = recv(err, buf, sizeof buf, 0)) > 0;) errors.append(buf, static_cast<std::size_t>(n));
+  });
+  // Left running at the end: it may wait for input that never ends, and the
+  // process's exit stops it.
+  std::thread(copyIn, io).detach();
+  copyOut(io, GetStdHandle(STD_OUTPUT_HANDLE));
+  errReader.join();
+
+  // bash appended "\n<status>\n"; without it, git (or bash) did not end normally.
+  int code = 127;
+  const std::size_t cut = errors.size() >= 2 ? errors.rfind('\n', errors.size() - 2) : std::string::npos;
+  if (cut != std::string::npos && errors.back() == '\n' && cut + 2 < errors.size() &&
+      errors.find_first_not_of("0123456789", cut + 1) == errors.size() - 1) {
+    code = std::stoi(errors.substr(cut + 1));
+    errors.resize(cut);
+  } else {
+    errors += "git.exe: git ended without a status\n";
+  }
+  writeAll(GetStdHandle(STD_ERROR_HANDLE), errors.data(), errors.size());
   return code;
 }
