@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 2;
+// From this many attributed changes on, the report is taken apart on a
+// second thread while the files are published.
+constexpr std::int64_t kChangesForASecondThread = 20000;
+
 constexpr const char* kUsage = "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]";
 
 // Messages carry input text as it stands; the console still gets one line.
@@ -75,7 +79,7 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   auto loaded = history.Take();
   if (!loaded) return failWith(err, "error: " + loaded.error());
 
-  const audit::Report result = audit::Analyze(*extract, loaded->Commits, gitFlag, *config);
+  audit::Report result = audit::Analyze(*extract, loaded->Commits, gitFlag, *config);
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte,
   // which would otherwise still be held while the output files are built.
@@ -83,9 +87,17 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
 
   auto files = render::Generate(extract->Metadata, inputDigests, kBuildRevision, result, loaded->Head);
   if (!files) return failWith(err, "error: " + files.error());
+  // Past this point only the verdict is read. Taking a large report apart
+  // costs about as long as publishing the files, so it is done on the second
+  // thread meanwhile.
+  const std::string verdict = result.Verdict;
+  base::Deferred<bool> released(result.EventCount >= kChangesForASecondThread, [&result](std::stop_token) {
+    result = audit::Report();
+    return true;
+  });
   if (auto written = render::Write(opts.out, *files); !written) return failWith(err, "error: " + written.error());
 
-  out << result.Verdict << '\n' << "Evidence written to " << opts.out << '\n';
+  out << verdict << '\n' << "Evidence written to " << opts.out << '\n';
   return kOk;
 }
 
