@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <mutex>
+#include <thread>
 
 #include "base/os/posix/errors.h"
 
@@ -25,6 +27,11 @@ namespace {
 // Standard error is never shown; a bounded tail is enough to diagnose.
 constexpr std::size_t kErrorTail = 64 * 1024;
 constexpr std::size_t kReadChunk = 64 * 1024;
+
+// When a child's output comes in reads this short, one after the other, the
+// collecting loop pauses this long before it looks again (see Wait).
+constexpr std::size_t kShortRead = 16 * 1024;
+constexpr std::chrono::milliseconds kGatherPause{5};
 
 class Fd {
  public:
@@ -374,7 +381,20 @@ ProcessResult ChildProcess::Wait() {
   if (s.pid < 0 || s.reaped) return result;
   result.started = true;
   CloseInput();
-  while (s.out.get() >= 0 || s.err.get() >= 0) s.pumpOnce(result.output);
+  // git log flushes its output after every commit: read as it comes, each of
+  // those small writes would wake this thread, and on a virtual machine the
+  // wake-ups slowed git itself by a tenth. Once the reads come short twice in
+  // a row, a short pause lets the writes gather in the pipe; a child that
+  // writes fast enough to fill it gives long reads and is never paused, and
+  // a single short answer is not delayed.
+  bool lastShort = false;
+  while (s.out.get() >= 0 || s.err.get() >= 0) {
+    const std::size_t before = result.output.size();
+    s.pumpOnce(result.output);
+    const bool isShort = result.output.size() - before < kShortRead;
+    if (isShort && lastShort && s.out.get() >= 0) std::this_thread::sleep_for(kGatherPause);
+    lastShort = isShort;
+  }
   // A child that closed both outputs without reading all of its input gets
   // no more of it.
   s.in.reset();
