@@ -15,6 +15,7 @@ namespace tallowmere::base::os {
 namespace {
 
 constexpr std::uintptr_t kLargePage = std::uintptr_t{2} << 20;
+constexpr std::uintptr_t kSmallPagesFirst = std::uintptr_t{32} << 20;
 
 }  // namespace
 
@@ -35,7 +36,9 @@ void ReserveHeap(std::size_t bytes) {
   // carved from, and the advice stays with its addresses.
   void* block = std::malloc(bytes);
   if (block == nullptr) return;
-  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + kLargePage - 1) & ~(kLargePage - 1);
+  // The first part stays in small pages: a small run then holds no more
+  // memory than it touches, and gains little from large pages anyway.
+  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + kSmallPagesFirst + kLargePage - 1) & ~(kLargePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   std::free(block);
