@@ -78,8 +78,8 @@ EOF
   "${as_root[@]}" apt-get update -qq
 }
 
-# cmake_lib DIR [OPTIONS...]: configures, builds and installs one CMake
-# project into the prefix as static libraries.
+# cmake_lib DIR [OPTIONS...]: configures one CMake project in DIR/build-mingw
+# to build static libraries and install them into the prefix.
 cmake_lib() {
   local dir=$1
   shift

@@ -316,13 +316,18 @@ std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
 constexpr std::size_t kFindingRowBytes = 640;
 constexpr std::size_t kChangeRowBytes = 400;
 
+// What the page's total rows (findings first) take, by those sizes.
+std::size_t rowBytes(const audit::Report& r, std::size_t total) {
+  const std::size_t findings = r.Findings.size();
+  return findings * kFindingRowBytes + (total - findings) * kChangeRowBytes;
+}
+
 // The row at which the page is cut so that the rows before it (rendered with
 // lines 1 to 13 on the first thread) weigh about as much as the rows from it
 // on (rendered on the second).
 std::size_t balancedCut(const audit::Report& r, std::size_t total) {
   const std::size_t findings = r.Findings.size();
-  const std::size_t weight = findings * kFindingRowBytes + (total - findings) * kChangeRowBytes;
-  const std::size_t half = weight / 2;
+  const std::size_t half = rowBytes(r, total) / 2;
   if (findings * kFindingRowBytes >= half) return half / kFindingRowBytes;
   return findings + (half - findings * kFindingRowBytes) / kChangeRowBytes;
 }
@@ -342,12 +347,10 @@ void documentEnd(Page& p, const View& w) {
 // A little above the usual size of the page, so that a page of a million
 // rows is not built through a chain of ever larger copies. Rows with long
 // values only make the buffer grow as usual.
-std::size_t pageSizeHint(const audit::Report& report) {
+std::size_t pageSizeHint(const audit::Report& report, std::size_t totalRows) {
   const audit::Coverage& c = report.Coverage;
-  std::size_t rows = 0;
-  for (const audit::Section& s : report.Sections) rows += s.Events.size();
-  return reportCss().size() + 16384 + rows * kChangeRowBytes + report.Findings.size() * kFindingRowBytes +
-         (c.Receivers.size() + c.Gaps.size()) * 200 + (c.Sysvals.size() + c.Inventory.size()) * 128;
+  return reportCss().size() + 16384 + rowBytes(report, totalRows) + (c.Receivers.size() + c.Gaps.size()) * 200 +
+         (c.Sysvals.size() + c.Inventory.size()) * 128;
 }
 
 }  // namespace
@@ -367,8 +370,8 @@ base::Result<std::string> RenderPage(const audit::Report& report, const std::map
   const PageData data = BuildPageData(report, windowSeconds);
   const View w{report, metadata, version, inputHash, data};
   Page p;
-  p.reserve(pageSizeHint(report));
   const std::size_t total = rowCount(report);
+  p.reserve(pageSizeHint(report, total));
   documentStart(p);
   header(p, w);
   verdict(p, w);
