@@ -1,21 +1,54 @@
 #include "audit/git/load_git.h"
 
+#include <optional>
+
 #include "audit/git/merge_paths.h"
 #include "audit/git/parse_history.h"
 #include "audit/git/run_git.h"
+#include "base/deferred.h"
 #include "base/text.h"
 
 namespace tallowmere::audit {
 
 namespace {
 
-// Lookups asked for in one go: enough that round trips to git cost little
-// (a few per batch), few enough that their trees fit the lookup's cache even
-// with directories of thousands of entries.
-constexpr std::size_t kPrefetchQueries = 512;
-
 // Only the owner that asked for the stop could read this, and it does not.
 base::Error stopped() { return base::Fail("local Git history: load stopped"); }
+
+// The log of the history from `head`, or of its merges alone. It starts at
+// an id, so a HEAD that moves meanwhile cannot make the history disagree with
+// the id recorded for it; "--" keeps the id from being taken for a path.
+std::vector<std::string> logCommand(const std::string& head, bool mergesOnly) {
+  std::vector<std::string> command = {"log"};
+  if (mergesOnly) command.emplace_back("--merges");
+  command.insert(command.end(), {"--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                                 "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", head,
+                                 "--"});
+  return command;
+}
+
+// Reads the merges of the history from `head` through a log of their own and
+// reduces them, through one lookup child that starts with the first merge.
+base::Result<MergeReductions> reduceMergesFrom(const std::string& repo, const std::string& head,
+                                               std::stop_token stop) {
+  auto log = runGit(repo, logCommand(head, true), stop);
+  if (!log) return std::move(log).takeError();
+  auto parsed = parseHistory(*log);
+  if (!parsed) return std::move(parsed).takeError();
+  std::vector<std::vector<std::string>> given;
+  given.reserve(parsed->commits.size());
+  for (const Commit& c : parsed->commits) given.push_back(c.Paths);
+  TreeLookup lookup(repo, stop);
+  if (auto reduced = reduceMerges(lookup, *parsed); !reduced) return std::move(reduced).takeError();
+  if (auto closed = lookup.Close(); !closed) return std::move(closed).takeError();
+  MergeReductions result;
+  for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
+    if (parentIds(parsed->parents[i]).size() < 2) continue;
+    result.insert_or_assign(parsed->commits[i].Hash,
+                            MergeReduction{std::move(given[i]), std::move(parsed->commits[i].Paths)});
+  }
+  return result;
+}
 
 }  // namespace
 
@@ -31,47 +64,46 @@ base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop) 
   GitHistory result;
   result.Head = std::string(base::TrimSpace(*head));
 
-  // The log starts at the id just read, so a HEAD that moves meanwhile cannot
-  // make the history disagree with the id recorded for it; "--" keeps the id
-  // from being taken for a path.
+  // Merges cost tree lookups on top of the log, as much as a quarter of it on
+  // a merge-heavy clone. Git computes a merge's paths the same in a log of
+  // merges alone, so they are read and reduced on a second thread while the
+  // whole log runs. Its result, and so its error, is taken after the log's:
+  // a failing log is reported first, and ends the merges' git children.
   if (stop.stop_requested()) return stopped();
-  auto log =
-      runGit(repo,
-             {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
-              "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", result.Head, "--"},
-             stop);
+  const std::string from = result.Head;
+  base::Deferred<base::Result<MergeReductions>> merges(true, [&](std::stop_token own) {
+    std::stop_source either;
+    std::stop_callback byCaller(stop, [&] { either.request_stop(); });
+    std::stop_callback byOwner(own, [&] { either.request_stop(); });
+    return reduceMergesFrom(repo, from, either.get_token());
+  });
+  auto log = runGit(repo, logCommand(result.Head, false), stop);
   if (!log) return std::move(log).takeError();
   auto parsed = parseHistory(*log);
   if (!parsed) return std::move(parsed).takeError();
+  auto reductions = merges.Take();
+  if (!reductions) return std::move(reductions).takeError();
 
-  // One git child answers every merge's lookups; it starts with the first
-  // and is ended with the lookup, also when a failure returns early. The
-  // lookups of a run of merges are asked for together, so that one round
-  // trip to the child serves many of them.
-  if (stop.stop_requested()) return stopped();
-  TreeLookup lookup(repo, stop);
-  std::vector<TreeLookup::Query> batch;
-  std::size_t next = 0;  // the first merge whose lookups are not yet asked for
+  // Both logs read the same commits from the same id. A merge whose paths
+  // still differ from those reduced (no git run gives such) is reduced here,
+  // on its own, so the history is the same either way.
+  std::optional<TreeLookup> lookup;
   for (std::size_t i = 0; i < parsed->commits.size(); ++i) {
     const std::vector<std::string_view> parents = parentIds(parsed->parents[i]);
     if (parents.size() < 2) continue;
-    if (i >= next) {
-      batch.clear();
-      for (next = i; next < parsed->commits.size() && batch.size() < kPrefetchQueries; ++next) {
-        const std::vector<std::string_view> ps = parentIds(parsed->parents[next]);
-        if (ps.size() < 2) continue;
-        for (const std::string& path : parsed->commits[next].Paths) {
-          batch.push_back({parsed->commits[next].Hash, path});
-          for (std::string_view p : ps) batch.push_back({std::string(p), path});
-        }
-      }
-      if (auto fetched = lookup.Prefetch(batch); !fetched) return std::move(fetched).takeError();
+    Commit& merge = parsed->commits[i];
+    const auto found = reductions->find(merge.Hash);
+    if (found != reductions->end() && found->second.paths == merge.Paths) {
+      merge.Paths = std::move(found->second.kept);
+      merge.AuthorAmbiguous = true;
+      continue;
     }
-    if (auto reduced = reduceMerge(lookup, parsed->commits[i], parents); !reduced) {
-      return std::move(reduced).takeError();
-    }
+    if (!lookup) lookup.emplace(repo, stop);
+    if (auto reduced = reduceMerge(*lookup, merge, parents); !reduced) return std::move(reduced).takeError();
   }
-  if (auto closed = lookup.Close(); !closed) return std::move(closed).takeError();
+  if (lookup) {
+    if (auto closed = lookup->Close(); !closed) return std::move(closed).takeError();
+  }
   result.Commits = std::move(parsed->commits);
   return result;
 }

@@ -2,8 +2,10 @@
 
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
+#include "audit/git/parse_history.h"
 #include "audit/git/tree_lookup.h"
 #include "audit/records.h"
 #include "base/result.h"
@@ -15,5 +17,20 @@ namespace tallowmere::audit {
 // merge itself) and marks the merge as having no single author. Looks each
 // path up in the merge, then in the parents in order until one matches.
 base::Status reduceMerge(TreeLookup& lookup, Commit& merge, const std::vector<std::string_view>& parents);
+
+// Reduces every merge of a parsed history, in history order, through one
+// lookup. The lookups of a run of merges are asked for together, so that one
+// round trip to the lookup's child serves many of them. The first failing
+// merge fails the whole.
+base::Status reduceMerges(TreeLookup& lookup, ParsedHistory& history);
+
+// What the reduction made of one merge: the first-parent paths it was given
+// and the paths it kept, so that a history read apart from the one reduced
+// can tell whether the reduction applies to its merge.
+struct MergeReduction {
+  std::vector<std::string> paths;
+  std::vector<std::string> kept;
+};
+using MergeReductions = std::unordered_map<std::string, MergeReduction>;  // by merge id
 
 }  // namespace tallowmere::audit

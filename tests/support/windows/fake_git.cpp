@@ -5,7 +5,7 @@
 // <dir>\<sub>.status; told to stay (<dir>\<sub>.stay exists), it keeps its
 // standard input in <dir>\<sub>.in until it closes and ends with 0, as a
 // batch command would. <sub> is the subcommand after the fixed prefix, with
-// rev-parse's first option appended.
+// rev-parse's first option appended, and "log--merges" for the log of merges.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -50,7 +50,7 @@ int wmain(int argc, wchar_t** argv) {
   dir.erase(dir.find_last_of(L'\\'));  // ...\bin
   dir.erase(dir.find_last_of(L'\\'));
   std::wstring sub = argc > 8 ? argv[8] : L"";
-  if (sub == L"rev-parse" && argc > 9) sub += argv[9];
+  if (argc > 9 && (sub == L"rev-parse" || (sub == L"log" && std::wstring(argv[9]) == L"--merges"))) sub += argv[9];
   const std::wstring base = dir + L"\\" + sub;
 
   std::string args;
