@@ -11,6 +11,7 @@
 #include "base/digest.h"
 #include "base/os/fs.h"
 #include "base/os/memory.h"
+#include "base/os/thread.h"
 #include "cli/console_line.h"
 #include "cli/options.h"
 #include "cli/revision.h"
@@ -61,6 +62,10 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
     return gitFlag ? audit::LoadGit(opts.repo, std::move(stop)) : base::Result<audit::GitHistory>(audit::GitHistory{});
   });
+  // git's log is what such a run waits for longest. On a shared core the
+  // extract's read and parse, and what they start, give way to it: they have
+  // the time it takes.
+  if (gitFlag) base::os::LowerThreadPriority();
 
   auto extractBytes = base::os::ReadFile(opts.extract);
   if (!extractBytes) return failWith(err, "error: " + extractBytes.error());

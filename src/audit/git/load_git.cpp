@@ -6,6 +6,7 @@
 #include "audit/git/parse_history.h"
 #include "audit/git/run_git.h"
 #include "base/deferred.h"
+#include "base/os/thread.h"
 #include "base/text.h"
 
 namespace tallowmere::audit {
@@ -72,6 +73,8 @@ base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop) 
   if (stop.stop_requested()) return stopped();
   const std::string from = result.Head;
   base::Deferred<base::Result<MergeReductions>> merges(true, [&](std::stop_token own) {
+    // Off the critical path, and so are the git children it starts.
+    base::os::LowerThreadPriority();
     std::stop_source either;
     std::stop_callback byCaller(stop, [&] { either.request_stop(); });
     std::stop_callback byOwner(own, [&] { either.request_stop(); });
