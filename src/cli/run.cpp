@@ -81,10 +81,13 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   const render::InputDigests inputDigests = digests.Take();
   std::string().swap(*extractBytes);
 
+  // What the analysis needs no history for is done while git may still run.
+  // It cannot fail, so the history's error still comes next.
+  audit::Analysis analysis(*extract, gitFlag, *config);
   auto loaded = history.Take();
   if (!loaded) return failWith(err, "error: " + loaded.error());
 
-  audit::Report result = audit::Analyze(*extract, loaded->Commits, gitFlag, *config);
+  audit::Report result = analysis.Finish(loaded->Commits);
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte,
   // which would otherwise still be held while the output files are built.

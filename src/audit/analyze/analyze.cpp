@@ -2,35 +2,48 @@
 
 #include <optional>
 
-#include "audit/analyze/attribution.h"
 #include "audit/analyze/commit_index.h"
 #include "audit/analyze/coverage.h"
 #include "audit/analyze/finding_order.h"
-#include "audit/analyze/lookup_tables.h"
 #include "audit/analyze/source_map.h"
 #include "audit/analyze/verdict.h"
 
 namespace tallowmere::audit {
 
-Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config) {
+namespace {
+
+// The report as it stands before any change is looked at: the coverage
+// findings come first.
+Report started(const Extract& extract, bool gitFlag, const Config& config) {
   Report report;
   report.Coverage = extract.Coverage;
   report.GitEnabled = gitFlag;
   report.Sections.reserve(config.Applications.size());
   for (const Application& app : config.Applications) report.Sections.push_back(Section{app.Name, {}});
-
-  // The coverage findings come first and are raised before any change is
-  // looked at.
   assessCoverage(config, report.Coverage, report.Findings);
-
-  const LookupTables tables(config);
-  std::optional<CommitIndex> index;
-  if (gitFlag) index.emplace(commits, compileSourcePatterns(config.SourceMapping));
-
-  attributeEvents(extract.Events, tables, index ? &*index : nullptr, report);
-  orderFindings(report.Findings);
-  report.Verdict = verdictFor(report.Coverage, report.Findings.size());
   return report;
+}
+
+}  // namespace
+
+Analysis::Analysis(const Extract& extract, bool gitFlag, const Config& config)
+    : config_(config),
+      report_(started(extract, gitFlag, config)),
+      tables_(config),
+      attribution_(extract.Events, tables_, report_) {}
+
+Report Analysis::Finish(const std::vector<Commit>& commits) {
+  std::optional<CommitIndex> index;
+  if (report_.GitEnabled) index.emplace(commits, compileSourcePatterns(config_.SourceMapping));
+  attribution_.Finish(index ? &*index : nullptr);
+  orderFindings(report_.Findings);
+  report_.Verdict = verdictFor(report_.Coverage, report_.Findings.size());
+  return std::move(report_);
+}
+
+Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config) {
+  Analysis analysis(extract, gitFlag, config);
+  return analysis.Finish(commits);
 }
 
 }  // namespace tallowmere::audit

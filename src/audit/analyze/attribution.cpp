@@ -41,14 +41,7 @@ std::ptrdiff_t applicationOf(const LookupTables& tables, const AuditEvent& e) {
   return app >= 0 ? app : tables.applicationOf(e.PreviousObject.Library);
 }
 
-// What one change was attributed to, worked out before anything is copied so
-// that the findings can be counted and their list allocated once.
-struct Attribution {
-  const Person* person = nullptr;
-  const Commit* last = nullptr;
-  bool service = false;
-  std::uint8_t raised = 0;  // bit per finding, in the order raised
-};
+constexpr std::uint32_t kOutside = EventAttribution::kOutside;
 
 enum : std::uint8_t {
   kRaiseNoCommit = 1,
@@ -59,36 +52,36 @@ enum : std::uint8_t {
   kRaiseRestore = 32,
 };
 
-// `source` is the commit list of the change's source object (empty without
-// Git history), `authors` the configured person of each commit's author, by
-// position in the commit list.
-Attribution attribute(const AuditEvent& e, const LookupTables& tables, bool git,
-                      std::span<const CommitIndex::Entry> source, const std::vector<const Person*>& authors,
-                      const Commit* firstCommit) {
-  Attribution a;
+// What needs no history: the person or service the profile stands for, and
+// the findings that follow from them alone.
+void attributeProfile(const AuditEvent& e, const LookupTables& tables, EventAttribution::Change& c) {
   const LookupTables::ProfileInfo profile = tables.profileOf(e.Profile);
-  a.person = profile.person;
-  const bool service = profile.service;
-  a.service = service;
-  const CommitIndex::Entry* last = nullptr;
-  if (git) {
-    last = lastEntryBefore(source, e.Timestamp);
-    if (last == nullptr) {
-      a.raised |= kRaiseNoCommit;
-    } else {
-      a.last = last->commit;
-      if (last->ambiguous) a.raised |= kRaiseMerge;
-    }
+  c.person = profile.person;
+  c.service = profile.service;
+  if (c.person == nullptr && !c.service) c.raised |= kRaiseUnknown;
+  if (c.person != nullptr && isDeveloper(*c.person)) c.raised |= kRaiseDeveloper;
+  if (isType(e, 'O', 'R') && !c.service) c.raised |= kRaiseRestore;
+}
+
+// What the history adds: the last commit of the change's source object
+// before it, and the findings about that commit. `source` is the commit list
+// of the source object, `authors` the configured person of each commit's
+// author, by position in the commit list.
+void attributeCommit(const AuditEvent& e, std::span<const CommitIndex::Entry> source,
+                     const std::vector<const Person*>& authors, const Commit* firstCommit,
+                     EventAttribution::Change& c) {
+  const CommitIndex::Entry* last = lastEntryBefore(source, e.Timestamp);
+  if (last == nullptr) {
+    c.raised |= kRaiseNoCommit;
+    return;
   }
-  if (a.person == nullptr && !service) a.raised |= kRaiseUnknown;
-  if (a.person != nullptr && isDeveloper(*a.person)) a.raised |= kRaiseDeveloper;
+  c.last = last->commit;
+  if (last->ambiguous) c.raised |= kRaiseMerge;
   // A merge names no single author, and older commits are not consulted.
-  if (last != nullptr && !last->ambiguous && a.person != nullptr &&
-      authors[static_cast<std::size_t>(last->commit - firstCommit)] == a.person) {
-    a.raised |= kRaiseAuthor;
+  if (!last->ambiguous && c.person != nullptr &&
+      authors[static_cast<std::size_t>(last->commit - firstCommit)] == c.person) {
+    c.raised |= kRaiseAuthor;
   }
-  if (isType(e, 'O', 'R') && !service) a.raised |= kRaiseRestore;
-  return a;
 }
 
 constexpr std::uint8_t kHighMask = kRaiseDeveloper | kRaiseAuthor | kRaiseRestore;
@@ -125,7 +118,7 @@ void raise(FindingCursor& to, const AuditEvent& e, std::string_view ref, const s
   f.Timestamp = e.Timestamp;
 }
 
-void raiseAll(const Attribution& a, const AuditEvent& e, std::string_view ref, const std::string& person,
+void raiseAll(const EventAttribution::Change& a, const AuditEvent& e, std::string_view ref, const std::string& person,
               FindingCursor& to) {
   const std::uint8_t r = a.raised;
   if (r & kRaiseNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
@@ -138,72 +131,83 @@ void raiseAll(const Attribution& a, const AuditEvent& e, std::string_view ref, c
 
 }  // namespace
 
-void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& tables, const CommitIndex* commits,
-                     Report& report) {
-  const EventOrder order(events);
-  const auto& entries = order.entries();
-
-  // Attribute every change first, so that every section and the findings are
-  // sized once: lists of large records grown by doubling would copy them and
-  // hold two copies at the peak.
-  constexpr std::uint32_t kOutside = static_cast<std::uint32_t>(-1);
-  std::vector<std::uint32_t> apps;
-  apps.reserve(entries.size());
-  std::vector<Attribution> attributions;
-  attributions.reserve(entries.size());
-  std::vector<std::size_t> perSection(report.Sections.size(), 0);
-  std::size_t highs = 0, mediums = 0;
-
-  // Each author e-mail is looked up once per commit, not once per change.
-  std::vector<const Person*> authors;
-  const Commit* firstCommit = nullptr;
-  if (commits != nullptr) {
-    firstCommit = commits->commits().data();
-    authors.reserve(commits->commits().size());
-    for (const Commit& c : commits->commits()) authors.push_back(tables.personOfEmail(c.AuthorEmail));
-  }
-
-  // Changes name their objects in no useful order, so each lookup misses the
-  // cache; the lookups are started a few changes ahead (the change itself
-  // further ahead still) so that the misses overlap.
-  constexpr std::size_t kAhead = 8;
-  std::span<const CommitIndex::Entry> ahead[kAhead];
-  const auto lookAhead = [&](std::size_t j) -> std::span<const CommitIndex::Entry> {
-    if (commits == nullptr || j >= entries.size()) return {};
-    if (j + kAhead < entries.size()) {
-      const AuditEvent& later = *entries[j + kAhead].event;
-      __builtin_prefetch(&later.Type);
-      __builtin_prefetch(&later.Object);
-      __builtin_prefetch(&later.PreviousObject);
-    }
-    const Object& source = sourceObject(*entries[j].event);
-    const std::span<const CommitIndex::Entry> list = commits->commitsOf(source.Name, source.Type);
-    if (!list.empty()) __builtin_prefetch(&list.back());
-    return list;
-  };
-  for (std::size_t j = 0; j < kAhead; ++j) ahead[j] = lookAhead(j);
-
+EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const LookupTables& tables, Report& report)
+    : tables_(tables), report_(report), order_(events) {
+  const auto& entries = order_.entries();
+  // Every change is placed first, so that every section is sized once: lists
+  // of large records grown by doubling would copy them and hold two copies
+  // at the peak.
+  changes_.resize(entries.size());
+  std::vector<std::uint32_t> perSection(report.Sections.size(), 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    const std::span<const CommitIndex::Entry> source = ahead[i % kAhead];
-    ahead[i % kAhead] = lookAhead(i + kAhead);
     const AuditEvent& e = *entries[i].event;
     const std::ptrdiff_t app = applicationOf(tables, e);
-    if (app < 0) {  // outside production: not part of the report at all
-      apps.push_back(kOutside);
-      attributions.emplace_back();
-      continue;
-    }
-    apps.push_back(static_cast<std::uint32_t>(app));
-    ++perSection[static_cast<std::size_t>(app)];
-    const Attribution& a = attributions.emplace_back(attribute(e, tables, commits != nullptr, source, authors, firstCommit));
-    highs += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(a.raised & kHighMask)));
-    mediums += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(a.raised & kMediumMask)));
+    if (app < 0) continue;  // outside production: not part of the report at all
+    Change& c = changes_[i];
+    c.app = static_cast<std::uint32_t>(app);
+    c.index = perSection[c.app]++;
+    attributeProfile(e, tables, c);
   }
   for (std::size_t s = 0; s < report.Sections.size(); ++s) report.Sections[s].Events.reserve(perSection[s]);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Change& c = changes_[i];
+    if (c.app == kOutside) continue;
+    const AuditEvent& e = *entries[i].event;
+    ++report.EventCount;
+    // Built whole and moved in: a default result assigned afterwards would
+    // copy the large record twice. Braces, because clang (which builds the
+    // fuzz targets) does not yet construct aggregates from parentheses.
+    report.Sections[c.app].Events.emplace_back(EventResult{e, personText(c.person, c.service, e.Profile), nullptr});
+  }
+}
+
+void EventAttribution::Finish(const CommitIndex* commits) {
+  const auto& entries = order_.entries();
+  if (commits != nullptr) {
+    // Each author e-mail is looked up once per commit, not once per change.
+    std::vector<const Person*> authors;
+    const Commit* firstCommit = commits->commits().data();
+    authors.reserve(commits->commits().size());
+    for (const Commit& c : commits->commits()) authors.push_back(tables_.personOfEmail(c.AuthorEmail));
+
+    // Changes name their objects in no useful order, so each lookup misses
+    // the cache; the lookups are started a few changes ahead (the change
+    // itself further ahead still) so that the misses overlap.
+    constexpr std::size_t kAhead = 8;
+    std::span<const CommitIndex::Entry> ahead[kAhead];
+    const auto lookAhead = [&](std::size_t j) -> std::span<const CommitIndex::Entry> {
+      if (j >= entries.size()) return {};
+      if (j + kAhead < entries.size()) {
+        const AuditEvent& later = *entries[j + kAhead].event;
+        __builtin_prefetch(&later.Type);
+        __builtin_prefetch(&later.Object);
+        __builtin_prefetch(&later.PreviousObject);
+      }
+      const Object& source = sourceObject(*entries[j].event);
+      const std::span<const CommitIndex::Entry> list = commits->commitsOf(source.Name, source.Type);
+      if (!list.empty()) __builtin_prefetch(&list.back());
+      return list;
+    };
+    for (std::size_t j = 0; j < kAhead; ++j) ahead[j] = lookAhead(j);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      const std::span<const CommitIndex::Entry> source = ahead[i % kAhead];
+      ahead[i % kAhead] = lookAhead(i + kAhead);
+      Change& c = changes_[i];
+      if (c.app == kOutside) continue;
+      attributeCommit(*entries[i].event, source, authors, firstCommit, c);
+      report_.Sections[c.app].Events[c.index].Commit = c.last;
+    }
+  }
 
   // The findings already raised (coverage) keep their order within each
-  // severity; the event findings of each severity follow them.
-  std::vector<Finding>& findings = report.Findings;
+  // severity; the change findings of each severity follow them, and their
+  // list is allocated once.
+  std::size_t highs = 0, mediums = 0;
+  for (const Change& c : changes_) {
+    highs += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(c.raised & kHighMask)));
+    mediums += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(c.raised & kMediumMask)));
+  }
+  std::vector<Finding>& findings = report_.Findings;
   const auto coverageMediums = std::stable_partition(findings.begin(), findings.end(),
                                                      [](const Finding& f) { return f.Severity == texts::kHigh; });
   const auto coverageHighs = static_cast<std::size_t>(coverageMediums - findings.begin());
@@ -215,16 +219,9 @@ void attributeEvents(const std::vector<AuditEvent>& events, const LookupTables& 
   FindingCursor cursor{findings, coverageHighs, coverage + highs};
 
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (apps[i] == kOutside) continue;
-    const AuditEvent& e = *entries[i].event;
-    const Attribution& a = attributions[i];
-    ++report.EventCount;
-    // Built whole and moved in: a default result assigned afterwards would
-    // copy the large record twice. Braces, because clang (which builds the
-    // fuzz targets) does not yet construct aggregates from parentheses.
-    const EventResult& result = report.Sections[apps[i]].Events.emplace_back(
-        EventResult{e, personText(a.person, a.service, e.Profile), a.last});
-    raiseAll(a, e, entries[i].ref, result.Person, cursor);
+    const Change& c = changes_[i];
+    if (c.app == kOutside) continue;
+    raiseAll(c, *entries[i].event, entries[i].ref, report_.Sections[c.app].Events[c.index].Person, cursor);
   }
 }
 
