@@ -56,7 +56,7 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   // own from here, while the extract is read and parsed. Its result, and so
   // its error, is taken below where a single pass would have loaded it. A run
   // that fails before then destroys the Deferred, which asks the loader to
-  // stop: the git child running at the time is ended and reaped, and no
+  // stop: the git children running at the time are ended and reaped, and no
   // other is started.
   const bool gitFlag = !opts.repo.empty();
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {

@@ -15,9 +15,11 @@ struct GitHistory {
 };
 
 // Reads the complete history of a local clone through the git program,
-// changing, locking and fetching nothing. It may run on a thread of its own:
-// a stop requested through `stop` ends the git child that runs at the time
-// and starts no other, and the load fails; nothing outlives the call.
+// changing, locking and fetching nothing. The merges are read and reduced on
+// a second thread of the call's own, beside the log of the whole history. It
+// may run on a thread of its own: a stop requested through `stop` ends the
+// git children that run at the time and starts no other, and the load fails;
+// nothing outlives the call.
 base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop = {});
 
 }  // namespace tallowmere::audit
