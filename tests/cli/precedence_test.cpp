@@ -118,17 +118,20 @@ TEST(Precedence, AGitStillRunningWhenTheExtractFailsIsEndedAndReaped) {
   const RunResult alone = runWith(dir, extract, {});
   const std::string e = dir.Write("extract.csv", extract);
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
-  const auto start = std::chrono::steady_clock::now();
-  const RunResult r = RunCli({"report", "--extract", e, "--config", c, "--repo", dir.path().string(), "--out",
-                              (dir.path() / "out").string()});
-  const auto took = std::chrono::steady_clock::now() - start;
-
-  EXPECT_EQ(r.err, alone.err);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_FALSE(fs::exists(dir.path() / "out"));
-  EXPECT_LT(took, std::chrono::seconds(60)) << "the run waited for git";
   // Parsing thousands of rows takes longer than starting the script, so git
-  // has started by the time the extract fails.
+  // has mostly started by the time the extract fails; on a loaded machine it
+  // may not have, and the run is tried again.
+  for (int attempt = 0; attempt < 5 && !fs::exists(pidFile); ++attempt) {
+    const auto start = std::chrono::steady_clock::now();
+    const RunResult r = RunCli({"report", "--extract", e, "--config", c, "--repo", dir.path().string(), "--out",
+                                (dir.path() / "out").string()});
+    const auto took = std::chrono::steady_clock::now() - start;
+
+    EXPECT_EQ(r.err, alone.err);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_FALSE(fs::exists(dir.path() / "out"));
+    EXPECT_LT(took, std::chrono::seconds(60)) << "the run waited for git";
+  }
   ASSERT_TRUE(fs::exists(pidFile)) << "git had not started";
   const pid_t pid = std::stoi(ReadText(pidFile));
   EXPECT_EQ(::kill(pid, 0), -1) << "git " << pid << " outlived the run";

@@ -176,7 +176,7 @@ void EventAttribution::Finish(const CommitIndex* commits) {
     constexpr std::size_t kAhead = 8;
     std::span<const CommitIndex::Entry> ahead[kAhead];
     const auto lookAhead = [&](std::size_t j) -> std::span<const CommitIndex::Entry> {
-      if (j >= entries.size()) return {};
+      if (j >= entries.size() || changes_[j].app == kOutside) return {};
       if (j + kAhead < entries.size()) {
         const AuditEvent& later = *entries[j + kAhead].event;
         __builtin_prefetch(&later.Type);

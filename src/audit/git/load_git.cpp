@@ -1,6 +1,7 @@
 #include "audit/git/load_git.h"
 
 #include <optional>
+#include <unordered_map>
 
 #include "audit/git/merge_paths.h"
 #include "audit/git/parse_history.h"
@@ -27,6 +28,15 @@ std::vector<std::string> logCommand(const std::string& head, bool mergesOnly) {
                                  "--"});
   return command;
 }
+
+// What the reduction made of one merge: the first-parent paths it was given
+// and the paths it kept, so that the whole log can tell whether the reduction
+// applies to its merge.
+struct MergeReduction {
+  std::vector<std::string> paths;
+  std::vector<std::string> kept;
+};
+using MergeReductions = std::unordered_map<std::string, MergeReduction>;  // by merge id
 
 // Reads the merges of the history from `head` through a log of their own and
 // reduces them, through one lookup child that starts with the first merge.

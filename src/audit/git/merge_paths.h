@@ -2,7 +2,6 @@
 
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "audit/git/parse_history.h"
@@ -23,14 +22,5 @@ base::Status reduceMerge(TreeLookup& lookup, Commit& merge, const std::vector<st
 // round trip to the lookup's child serves many of them. The first failing
 // merge fails the whole.
 base::Status reduceMerges(TreeLookup& lookup, ParsedHistory& history);
-
-// What the reduction made of one merge: the first-parent paths it was given
-// and the paths it kept, so that a history read apart from the one reduced
-// can tell whether the reduction applies to its merge.
-struct MergeReduction {
-  std::vector<std::string> paths;
-  std::vector<std::string> kept;
-};
-using MergeReductions = std::unordered_map<std::string, MergeReduction>;  // by merge id
 
 }  // namespace tallowmere::audit
