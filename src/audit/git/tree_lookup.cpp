@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "audit/git/run_git.h"
@@ -21,6 +22,13 @@ constexpr std::size_t kMaxObject = 1u << 30;
 constexpr std::size_t kMaxBuffered = 1u << 20;
 // "<64-digit id> <type> <size>" fits many times over.
 constexpr std::size_t kMaxHeader = 256;
+// git's exit status for an option it does not know.
+constexpr int kUsageError = 129;
+// git keeps up to 96 MiB of delta bases by default. Lookups mostly read each
+// tree once, so a cache that size is filled and never reused: a third of the
+// child's time went to fresh pages and allocation. Within this bound the
+// memory is reused, and merge-heavy clones with large trees lose nothing.
+constexpr const char* kDeltaBaseCache = "core.deltaBaseCacheLimit=32m";
 
 base::Error invalidEntry() { return base::Fail("invalid local Git tree entry"); }
 
@@ -135,7 +143,7 @@ base::Result<std::string> TreeLookup::ObjectId(const std::string& commit, const 
 base::Status TreeLookup::Close() {
   if (!started_) return {};
   started_ = false;
-  const base::os::ProcessResult result = child_.Wait();
+  const base::os::ProcessResult result = child_->Wait();
   if (!result.Succeeded()) return gitFailure("cat-file", base::os::FailureText(result));
   if (pos_ != buffer_.size() || !result.output.empty()) return invalidEntry();
   return {};
@@ -212,28 +220,53 @@ void TreeLookup::makeRoom(std::size_t bytes) {
 }
 
 base::Status TreeLookup::start() {
-  base::os::Command command{"git", gitArguments(repo_, {"cat-file", "--batch"}),
-                            gitEnvironment(base::os::Environ())};
+  std::vector<std::string> subcommand = {"-c", kDeltaBaseCache, "cat-file"};
+  if (commands_) {
+    subcommand.insert(subcommand.end(), {"--batch-command", "--buffer"});
+  } else {
+    subcommand.emplace_back("--batch");
+  }
+  base::os::Command command{"git", gitArguments(repo_, subcommand), gitEnvironment(base::os::Environ())};
+  // The callback goes first, so that a stop never reaches a child being replaced.
+  interrupt_.reset();
+  child_.emplace();
   std::string error;
-  if (!child_.Start(command, error)) return gitFailure("cat-file", error);
+  if (!child_->Start(command, error)) return gitFailure("cat-file", error);
   started_ = true;
+  answered_ = false;
   // Runs at once if the stop came before the start.
-  interrupt_.emplace(stop_, [this] { child_.Interrupt(); });
+  interrupt_.emplace(stop_, [this] { child_->Interrupt(); });
   return {};
 }
 
 bool TreeLookup::fill(std::size_t want) {
   while (buffer_.size() - pos_ < want) {
-    if (!child_.Read(buffer_)) return false;
+    if (!child_->Read(buffer_)) return false;
   }
   return true;
 }
 
 base::Error TreeLookup::childFailed() {
   started_ = false;
-  const base::os::ProcessResult result = child_.Wait();
-  child_.Kill();
+  const base::os::ProcessResult result = child_->Wait();
+  child_->Kill();
+  if (commands_ && !answered_ && buffer_.empty() && result.output.empty() && result.exitCode == kUsageError) {
+    commands_ = false;
+    retry_ = true;
+  }
   return gitFailure("cat-file", result.Succeeded() ? "unexpected end of output" : base::os::FailureText(result));
+}
+
+std::string TreeLookup::questions(const std::vector<std::string>& ids) const {
+  std::string text;
+  text.reserve(ids.size() * (ids.front().size() + 10) + 6);
+  for (const std::string& id : ids) {
+    if (commands_) text += "contents ";
+    text += id;
+    text += '\n';
+  }
+  if (commands_) text += "flush\n";
+  return text;
 }
 
 base::Status TreeLookup::request(const std::vector<std::string>& ids) {
@@ -241,17 +274,15 @@ base::Status TreeLookup::request(const std::vector<std::string>& ids) {
   if (!started_) {
     if (auto s = start(); !s) return s;
   }
-  // All questions go out at once; the child streams its answers back while
-  // the rest are still being written.
-  std::string questions;
-  questions.reserve(ids.size() * (ids.front().size() + 1));
+  // All questions go out at once; the child answers while the rest are still
+  // being written, or, with batch commands, all of them at the flush.
+  child_->Write(questions(ids));
   for (const std::string& id : ids) {
-    questions += id;
-    questions += '\n';
-  }
-  child_.Write(questions);
-  for (const std::string& id : ids) {
-    if (auto s = readAnswer(id); !s) return s;
+    if (auto s = readAnswer(id); !s) {
+      // Only once: the second child runs --batch.
+      if (!std::exchange(retry_, false)) return s;
+      return request(ids);
+    }
   }
   return {};
 }
@@ -295,6 +326,7 @@ base::Status TreeLookup::readAnswer(const std::string& id) {
     buffer_.erase(0, pos_);
     pos_ = 0;
   }
+  answered_ = true;
   makeRoom(o.content.size() * 2 + id.size() * 2 + 128);
   objects_.insert_or_assign(id, std::move(o));
   return {};

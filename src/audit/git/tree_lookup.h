@@ -17,13 +17,18 @@ namespace tallowmere::audit {
 
 // Looks paths up in commits with the answer `git ls-tree --full-tree -z
 // COMMIT -- PATH` gives (the id of the entry at PATH, relative to the top of
-// the clone, or nothing), but through one `git cat-file --batch` child for
-// all lookups instead of one process each. The child, started with the same
+// the clone, or nothing), but through one `git cat-file` child for all
+// lookups instead of one process each. The child, started with the same
 // prefix and environment as every git call, is asked only for commits and
 // trees by their full ids; the path is walked here, one tree entry name at a
 // time, so no form of path needs quoting and gitlinks, symbolic links and
 // directories come out as ls-tree shows them. Objects are cached by id,
 // within a bound, since a merge and its parents share most of their trees.
+//
+// The child runs `--batch-command --buffer`, which answers a round of
+// questions in large writes once told to flush; a git older than that (2.36)
+// rejects the option before answering anything, and the lookup then starts
+// `--batch`, which answers each object as it comes, and asks again.
 //
 // Prefetch asks for the objects of many lookups at once, level by level, so
 // that a round trip to the child serves thousands of them; ObjectId then
@@ -88,15 +93,21 @@ class TreeLookup {
   base::Status readAnswer(const std::string& id);
   base::Status start();
   base::Error childFailed();
+  std::string questions(const std::vector<std::string>& ids) const;
   bool fill(std::size_t want);
   void makeRoom(std::size_t bytes);
 
   std::string repo_;
   std::stop_token stop_;
-  base::os::ChildProcess child_;
+  // A fresh one for each start: the first git may not know the batch
+  // commands.
+  std::optional<base::os::ChildProcess> child_;
   // After the child, so that it is gone before the child is.
   std::optional<std::stop_callback<std::function<void()>>> interrupt_;
   bool started_ = false;
+  bool commands_ = true;   // --batch-command --buffer, else --batch
+  bool answered_ = false;  // the running child has answered something
+  bool retry_ = false;     // it knew no batch commands: ask again with --batch
   std::string buffer_;  // answers read but not yet taken, from pos_ on
   std::size_t pos_ = 0;
   std::unordered_map<std::string, Object> objects_;

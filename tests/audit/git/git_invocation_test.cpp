@@ -46,11 +46,13 @@ constexpr const char* kPathName = "$PATH";
 #endif
 
 // A git that answers from files: it records its arguments and its initial
-// environment per subcommand, then prints <sub>.out and exits with
-// <sub>.status (default 0), or, told to stay, keeps its standard input in
-// <sub>.in until it closes, as a batch command would. The log of merges
-// alone is "log--merges", told to answer as "log" is. On Windows it is a
-// program of the tests (support/windows/fake_git.cpp) copied in as git.exe.
+// environment per subcommand (the first argument after the fixed prefix and
+// a "-c" setting of its own), then prints <sub>.out and exits with <sub>.status
+// (default 0), or, told to stay, keeps its standard input in <sub>.in until
+// it closes, as a batch command would. The log of merges alone is
+// "log--merges", told to answer as "log" is, and the lookups' child without
+// batch commands "cat-file--batch". On Windows it is a program of the tests
+// (support/windows/fake_git.cpp) copied in as git.exe.
 class FakeGit {
  public:
   FakeGit() : path_("PATH", (tmp_.path() / "bin").string() + kListSeparator + std::string(::getenv("PATH"))) {
@@ -61,9 +63,10 @@ class FakeGit {
     const std::string d = tmp_.str();
     WriteScript(tmp_.path() / "bin" / "git", "d='" + d +
                                                  "'\n"
-                                                 "sub=\"$8\"\n"
-                                                 "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$9\"\n"
-                                                 "[ \"$sub$9\" = log--merges ] && sub=log--merges\n"
+                                                 "sub=\"$8\" next=\"$9\"\n"
+                                                 "[ \"$sub\" = -c ] && sub=\"${10}\" next=\"${11}\"\n"
+                                                 "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$next\"\n"
+                                                 "case \"$sub$next\" in log--merges|cat-file--batch) sub=\"$sub$next\";; esac\n"
                                                  "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
                                                  "cat /proc/$$/environ > \"$d/$sub.env\"\n"
                                                  "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
@@ -133,6 +136,14 @@ std::string object(const std::string& id, const std::string& type, const std::st
   return id + " " + type + " " + std::to_string(content.size()) + "\n" + content + "\n";
 }
 
+// The questions of one round to the lookups' child: the objects by id, then
+// the flush that has git answer them.
+std::string round(const std::vector<std::string>& ids) {
+  std::string out;
+  for (const std::string& id : ids) out += "contents " + id + "\n";
+  return out + "flush\n";
+}
+
 // A tree entry as git stores it: octal mode, blank, name, NUL, raw id.
 std::string entry(const std::string& mode, const std::string& name, char idByte) {
   return mode + " " + name + std::string(1, '\0') + std::string(20, idByte);
@@ -162,15 +173,35 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
     const std::vector<std::string> args = git.Args("cat-file");
-    ASSERT_EQ(args.size(), 9u);
+    ASSERT_EQ(args.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 7),
               (std::vector<std::string>{"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
                                         "log.showSignature=false"}));
     EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
-              (std::vector<std::string>{"cat-file", "--batch"}));
+              (std::vector<std::string>{"-c", "core.deltaBaseCacheLimit=32m", "cat-file", "--batch-command",
+                                        "--buffer"}));
     EXPECT_EQ(git.Env("cat-file"), git.Env("log"));  // the same filtered environment
-    EXPECT_EQ(git.Input("cat-file"), kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
+    EXPECT_EQ(git.Input("cat-file"), round({kMerge, kParent1, kParent2}) + round({kRoot}) + round({kDir}));
     EXPECT_FALSE(git.Ran("ls-tree"));
+    EXPECT_FALSE(git.Ran("cat-file--batch"));
+  }
+  {
+    // A git before batch commands rejects the option before it answers:
+    // the lookups ask again of a child that answers object by object.
+    FakeGit git;
+    git.Answer("log", log);
+    git.Answer("cat-file", "", 129);
+    git.Answer("cat-file--batch", answers);
+    git.Stay("cat-file--batch");
+    auto got = LoadGit("/some/clone");
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_TRUE(got->Commits[0].Paths.empty());
+    const std::vector<std::string> args = git.Args("cat-file--batch");
+    EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
+              (std::vector<std::string>{"-c", "core.deltaBaseCacheLimit=32m", "cat-file", "--batch"}));
+    EXPECT_EQ(git.Env("cat-file--batch"), git.Env("log"));
+    EXPECT_EQ(git.Input("cat-file--batch"),
+              kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
   }
   for (const std::string& merges : {std::string(), z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " +
                                                       kParent2 + "|")}) {
@@ -187,7 +218,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
-    EXPECT_EQ(git.Input("cat-file"), kMerge + "\n" + kRoot + "\n" + kDir + "\n" + kParent1 + "\n");
+    EXPECT_EQ(git.Input("cat-file"), round({kMerge}) + round({kRoot}) + round({kDir}) + round({kParent1}));
     EXPECT_EQ(git.Args("log--merges")[8], "--merges");
   }
   {
@@ -246,6 +277,10 @@ TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
       {kMerge + " missing\n" + parents + kTrees, true, 0,
        "local git cat-file: object " + kMerge + " missing" + kSuffix},
       {"", false, 3, std::string("local git cat-file: exit status 3") + kSuffix},
+      // Rejecting an option after answering is no older git's doing; and the
+      // child without batch commands (as the fake gives it) fails alike.
+      {root, false, 129, std::string("local git cat-file: exit status 129") + kSuffix},
+      {"", false, 129, std::string("local git cat-file: exit status 129") + kSuffix},
       {root.substr(0, root.size() - 3), false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
       {kCommits, false, 0, std::string("local git cat-file: unexpected end of output") + kSuffix},
   };
@@ -253,10 +288,12 @@ TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
     FakeGit git;
     git.Answer("log", log);
     git.Answer("cat-file", c.answers, c.status);
+    git.Answer("cat-file--batch", c.answers, c.status);
     if (c.stay) git.Stay("cat-file");
     auto got = LoadGit("/some/clone");
     ASSERT_FALSE(got.ok()) << c.answers;
     EXPECT_EQ(got.error(), c.error) << c.answers;
+    EXPECT_EQ(git.Ran("cat-file--batch"), c.status == 129 && c.answers.empty()) << c.answers;
   }
 }
 

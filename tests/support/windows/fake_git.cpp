@@ -4,8 +4,10 @@
 // entry ended by a NUL), prints <dir>\<sub>.out and ends with the status in
 // <dir>\<sub>.status; told to stay (<dir>\<sub>.stay exists), it keeps its
 // standard input in <dir>\<sub>.in until it closes and ends with 0, as a
-// batch command would. <sub> is the subcommand after the fixed prefix, with
-// rev-parse's first option appended, and "log--merges" for the log of merges.
+// batch command would. <sub> is the subcommand after the fixed prefix (and a
+// "-c" setting of its own), with rev-parse's first option appended,
+// "log--merges" for the log of merges and "cat-file--batch" for the lookups'
+// child without batch commands.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -49,8 +51,13 @@ int wmain(int argc, wchar_t** argv) {
   std::wstring dir = self;
   dir.erase(dir.find_last_of(L'\\'));  // ...\bin
   dir.erase(dir.find_last_of(L'\\'));
-  std::wstring sub = argc > 8 ? argv[8] : L"";
-  if (argc > 9 && (sub == L"rev-parse" || (sub == L"log" && std::wstring(argv[9]) == L"--merges"))) sub += argv[9];
+  int at = 8;
+  if (argc > at + 2 && std::wstring(argv[at]) == L"-c") at += 2;  // a setting of the subcommand's own
+  std::wstring sub = argc > at ? argv[at] : L"";
+  const std::wstring next = argc > at + 1 ? argv[at + 1] : L"";
+  if (sub == L"rev-parse" || (sub == L"log" && next == L"--merges") || (sub == L"cat-file" && next == L"--batch")) {
+    sub += next;
+  }
   const std::wstring base = dir + L"\\" + sub;
 
   std::string args;
