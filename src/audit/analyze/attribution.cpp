@@ -64,24 +64,24 @@ void attributeProfile(const AuditEvent& e, const LookupTables& tables, EventAttr
 }
 
 // What the history adds: the last commit of the change's source object
-// before it, and the findings about that commit. `source` is the commit list
-// of the source object, `authors` the configured person of each commit's
-// author, by position in the commit list.
-void attributeCommit(const AuditEvent& e, std::span<const CommitIndex::Entry> source,
-                     const std::vector<const Person*>& authors, const Commit* firstCommit,
-                     EventAttribution::Change& c) {
+// before it (null when there is none), and the findings about that commit.
+// `source` is the commit list of the source object, `authors` the configured
+// person of each commit's author, by position in the commit list.
+const Commit* attributeCommit(const AuditEvent& e, std::span<const CommitIndex::Entry> source,
+                              const std::vector<const Person*>& authors, const Commit* firstCommit,
+                              EventAttribution::Change& c) {
   const CommitIndex::Entry* last = lastEntryBefore(source, e.Timestamp);
   if (last == nullptr) {
     c.raised |= kRaiseNoCommit;
-    return;
+    return nullptr;
   }
-  c.last = last->commit;
   if (last->ambiguous) c.raised |= kRaiseMerge;
   // A merge names no single author, and older commits are not consulted.
   if (!last->ambiguous && c.person != nullptr &&
       authors[static_cast<std::size_t>(last->commit - firstCommit)] == c.person) {
     c.raised |= kRaiseAuthor;
   }
+  return last->commit;
 }
 
 constexpr std::uint8_t kHighMask = kRaiseDeveloper | kRaiseAuthor | kRaiseRestore;
@@ -118,15 +118,17 @@ void raise(FindingCursor& to, const AuditEvent& e, std::string_view ref, const s
   f.Timestamp = e.Timestamp;
 }
 
-void raiseAll(const EventAttribution::Change& a, const AuditEvent& e, std::string_view ref, const std::string& person,
+// `result` is the change's own, with its person and last prior commit.
+void raiseAll(std::uint8_t r, const AuditEvent& e, std::string_view ref, const EventResult& result,
               FindingCursor& to) {
-  const std::uint8_t r = a.raised;
+  const std::string& person = result.Person;
+  const Commit* last = result.Commit;
   if (r & kRaiseNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
-  if (r & kRaiseMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, a.last);
-  if (r & kRaiseUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, a.last);
-  if (r & kRaiseDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, a.last);
-  if (r & kRaiseAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, a.last);
-  if (r & kRaiseRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, a.last);
+  if (r & kRaiseMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, last);
+  if (r & kRaiseUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, last);
+  if (r & kRaiseDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, last);
+  if (r & kRaiseAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, last);
+  if (r & kRaiseRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, last);
 }
 
 }  // namespace
@@ -194,8 +196,7 @@ void EventAttribution::Finish(const CommitIndex* commits) {
       ahead[i % kAhead] = lookAhead(i + kAhead);
       Change& c = changes_[i];
       if (c.app == kOutside) continue;
-      attributeCommit(*entries[i].event, source, authors, firstCommit, c);
-      report_.Sections[c.app].Events[c.index].Commit = c.last;
+      report_.Sections[c.app].Events[c.index].Commit = attributeCommit(*entries[i].event, source, authors, firstCommit, c);
     }
   }
 
@@ -221,7 +222,7 @@ void EventAttribution::Finish(const CommitIndex* commits) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Change& c = changes_[i];
     if (c.app == kOutside) continue;
-    raiseAll(c, *entries[i].event, entries[i].ref, report_.Sections[c.app].Events[c.index].Person, cursor);
+    raiseAll(c.raised, *entries[i].event, entries[i].ref, report_.Sections[c.app].Events[c.index], cursor);
   }
 }
 

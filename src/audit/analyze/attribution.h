@@ -32,7 +32,6 @@ class EventAttribution {
     std::uint32_t app = kOutside;
     std::uint32_t index = 0;  // in its section
     const Person* person = nullptr;
-    const Commit* last = nullptr;
     bool service = false;
     std::uint8_t raised = 0;  // bit per finding, in the order raised
   };
