@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,7 @@
 #include "base/os/memory.h"
 #include "cli/run.h"
 #include "cli/revision.h"
-#include "render/generate.h"
-#include "render/write.h"
+#include "render/publish_report.h"
 
 namespace {
 
@@ -108,18 +108,23 @@ int main(int argc, char** argv) {
     s.done("LoadGit");
   }
 
-  const audit::Report report = audit::Analyze(*extract, history.Commits, !repo.empty(), *config);
+  auto report = std::make_unique<audit::Report>(audit::Analyze(*extract, history.Commits, !repo.empty(), *config));
   s.done("Analyze");
   std::vector<audit::AuditEvent>().swap(extract->Events);  // as the driver does
-  auto files = render::Generate(extract->Metadata, inputDigests, cli::kBuildRevision, report, history.Head);
-  if (!files) return fail(files.error());
-  s.done("Generate");
-  if (auto written = render::Write(out, *files); !written) return fail(written.error());
-  s.done("Write");
+  // As the driver does: the files are made straight into the staging
+  // directory and published.
+  if (auto written = render::PublishReport(out, extract->Metadata, inputDigests, cli::kBuildRevision, *report,
+                                           history.Head);
+      !written) {
+    return fail(written.error());
+  }
+  s.done("PublishReport");
+  const std::int64_t events = report->EventCount;
+  const std::size_t findings = report->Findings.size();
+  report.reset();
+  s.done("report freed");
 
-  std::printf("events %lld, commits %zu, findings %zu, total %.3f s\n", static_cast<long long>(report.EventCount),
-              history.Commits.size(), report.Findings.size(),
-              std::chrono::duration<double>(Clock::now() - start).count());
-  for (const auto& [name, bytes] : *files) std::printf("  %-14s %10zu bytes\n", name.c_str(), bytes.size());
+  std::printf("events %lld, commits %zu, findings %zu, total %.3f s\n", static_cast<long long>(events),
+              history.Commits.size(), findings, std::chrono::duration<double>(Clock::now() - start).count());
   return 0;
 }

@@ -15,8 +15,7 @@
 #include "cli/console_line.h"
 #include "cli/options.h"
 #include "cli/revision.h"
-#include "render/generate.h"
-#include "render/write.h"
+#include "render/publish_report.h"
 
 namespace tallowmere::cli {
 
@@ -24,9 +23,6 @@ namespace {
 
 constexpr int kOk = 0;
 constexpr int kFailed = 2;
-// From this many attributed changes on, the report is taken apart on a
-// second thread while the files are published.
-constexpr std::int64_t kChangesForASecondThread = 20000;
 
 constexpr const char* kUsage = "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]";
 
@@ -93,17 +89,14 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
   // which would otherwise still be held while the output files are built.
   std::vector<audit::AuditEvent>().swap(extract->Events);
 
-  auto files = render::Generate(extract->Metadata, inputDigests, kBuildRevision, result, loaded->Head);
-  if (!files) return failWith(err, "error: " + files.error());
-  // Past this point only the verdict is read. Taking a large report apart
-  // costs about as long as publishing the files, so it is done on the second
-  // thread meanwhile.
+  // The files are made straight into the output's staging directory: at a
+  // million events the page alone is over half a gigabyte, never held whole.
+  if (auto written = render::PublishReport(opts.out, extract->Metadata, inputDigests, kBuildRevision, result,
+                                           loaded->Head);
+      !written) {
+    return failWith(err, "error: " + written.error());
+  }
   const std::string verdict = result.Verdict;
-  base::Deferred<bool> released(result.EventCount >= kChangesForASecondThread, [&result](std::stop_token) {
-    result = audit::Report();
-    return true;
-  });
-  if (auto written = render::Write(opts.out, *files); !written) return failWith(err, "error: " + written.error());
 
   out << verdict << '\n' << "Evidence written to " << opts.out << '\n';
   return kOk;

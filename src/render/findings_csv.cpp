@@ -81,8 +81,11 @@ std::string GuardCell(std::string_view cell) {
   return guarded(cell) ? "'" + std::string(cell) : std::string(cell);
 }
 
-std::string FindingsCsv(const std::vector<audit::Finding>& findings) {
-  std::string out;
+void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
+  // About what a row takes, so that a file made in memory is reserved once.
+  constexpr std::size_t kRowBytes = 220;
+  to.Expect((findings.size() + 1) * kRowBytes);
+  std::string& out = to.Buffer();
   for (std::size_t i = 0; i < kHeader.size(); ++i) {
     appendField(out, kHeader[i], false);
     out += i + 1 < kHeader.size() ? ',' : '\n';
@@ -99,8 +102,15 @@ std::string FindingsCsv(const std::vector<audit::Finding>& findings) {
     appendCell(out, f.Person, false);
     appendCell(out, f.CommitRef, false);
     appendCell(out, f.Detail, true);
+    to.Spill();
   }
-  return out;
+}
+
+std::string FindingsCsv(const std::vector<audit::Finding>& findings) {
+  std::string csv;
+  OutFile memory(csv);
+  FindingsCsv(findings, memory);
+  return csv;
 }
 
 }  // namespace tallowmere::render

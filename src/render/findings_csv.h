@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "audit/records.h"
+#include "render/out_file.h"
 
 namespace tallowmere::render {
 
@@ -20,5 +21,8 @@ std::string GuardCell(std::string_view cell);
 // findings.csv: the header and one guarded row per finding, in the given
 // order, every record ended by a single LF.
 std::string FindingsCsv(const std::vector<audit::Finding>& findings);
+
+// The same into an output file, front to back; its owner finishes it.
+void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to);
 
 }  // namespace tallowmere::render

@@ -17,53 +17,67 @@ namespace {
 // second thread would cost about what it saves.
 constexpr std::size_t kFindingsForASecondThread = 5000;
 
-// An output file with its SHA-256, taken while its bytes are still in cache.
-struct Hashed {
-  std::string bytes;
-  std::string digest;
-};
-
-Hashed hashed(std::string bytes) {
-  std::string d = base::digest(bytes);
-  return {std::move(bytes), std::move(d)};
-}
-
 struct Tables {
-  Hashed findings;
-  Hashed summary;
+  base::Result<std::string> findings;
+  base::Result<std::string> summary;
 };
 
 }  // namespace
 
-base::Result<FileMap> Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
-                               std::string_view version, const audit::Report& report, std::string_view gitHead) {
+base::Result<std::int64_t> WindowSeconds(const audit::Report& report) {
   const audit::Interval& window = report.Coverage.Window;
   if (window.End <= window.Start) return base::Fail("invalid report window");
-  const base::Duration length = window.End - window.Start;
+  // The nanosecond remainder of a positive duration lies in [0, 1 s), so its
+  // whole seconds are the length truncated toward zero, exactly and without
+  // the rounding a double would bring to windows of many years.
+  return (window.End - window.Start).seconds;
+}
 
-  auto page = RenderPage(report, metadata, version, inputs.extract, length.Seconds());
-  if (!page) return std::move(page).takeError();
+base::Status Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
+                      std::string_view version, const audit::Report& report, std::string_view gitHead,
+                      const OutFiles& to) {
+  const auto seconds = WindowSeconds(report);
+  if (!seconds) return base::Fail(seconds.error());
+  const audit::Interval& window = report.Coverage.Window;
 
-  // findings.csv and summary.json read only the report and cannot fail: on a
-  // report large enough they are built on a second thread while the page is
-  // hashed (and, started only now, while no part of the page is still held
-  // twice). On one thread they follow the page, as they always did.
+  // findings.csv and summary.json read only the report and cannot fail but
+  // for their writes: on a report large enough they are made on a second
+  // thread while the page is. On one thread they follow the page, as they
+  // always did.
   base::Deferred<Tables> tables(report.Findings.size() >= kFindingsForASecondThread, [&](std::stop_token) {
-    // The nanosecond remainder of a positive duration lies in [0, 1 s), so
-    // its whole seconds are the length truncated toward zero, exactly and
-    // without the rounding a double would bring to windows of many years.
-    return Tables{hashed(FindingsCsv(report.Findings)), hashed(SummaryJson(report, metadata, length.seconds))};
+    FindingsCsv(report.Findings, *to[1]);
+    auto findings = to[1]->Finish();
+    to[2]->Buffer() += SummaryJson(report, metadata, *seconds);
+    return Tables{std::move(findings), to[2]->Finish()};
   });
-  Hashed html = hashed(std::move(*page));
+  if (auto page = RenderPage(report, metadata, version, inputs.extract, (window.End - window.Start).Seconds(), *to[0]);
+      !page) {
+    return page;
+  }
+  auto html = to[0]->Finish();
   Tables t = tables.Take();
+  if (!html) return std::move(html).takeError();
+  if (!t.findings) return std::move(t.findings).takeError();
+  if (!t.summary) return std::move(t.summary).takeError();
 
   const std::map<std::string, std::string> digests = {
-      {"report.html", html.digest}, {"findings.csv", t.findings.digest}, {"summary.json", t.summary.digest}};
+      {"report.html", *html}, {"findings.csv", *t.findings}, {"summary.json", *t.summary}};
+  to[3]->Buffer() += ManifestJson(version, gitHead, inputs, digests);
+  if (auto manifest = to[3]->Finish(); !manifest) return std::move(manifest).takeError();
+  return {};
+}
+
+base::Result<FileMap> Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
+                               std::string_view version, const audit::Report& report, std::string_view gitHead) {
   FileMap files;
-  files["report.html"] = std::move(html.bytes);
-  files["findings.csv"] = std::move(t.findings.bytes);
-  files["summary.json"] = std::move(t.summary.bytes);
-  files["manifest.json"] = ManifestJson(version, gitHead, inputs, digests);
+  OutFile html(files[std::string(kOutputNames[0])]);
+  OutFile findings(files[std::string(kOutputNames[1])]);
+  OutFile summary(files[std::string(kOutputNames[2])]);
+  OutFile manifest(files[std::string(kOutputNames[3])]);
+  if (auto made = Generate(metadata, inputs, version, report, gitHead, {&html, &findings, &summary, &manifest});
+      !made) {
+    return std::move(made).takeError();
+  }
   return files;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/deferred.h"
@@ -19,32 +20,52 @@ namespace tallowmere::render {
 
 namespace {
 
-// The page buffer. Calling it appends template text as written; v() appends a
-// value, escaped.
+// The page as it is written: calling it appends template text as written;
+// v() appends a value, escaped. Bound to an output file, it hands the file a
+// piece whenever one is full; on its own it keeps everything.
 class Page {
  public:
+  Page() : out_(&own_) {}
+  explicit Page(OutFile& file) : out_(&file.Buffer()), file_(&file) {}
+  Page(const Page&) = delete;
+  Page& operator=(const Page&) = delete;
+
   Page& operator()(std::string_view fixed) {
-    out_.append(fixed);
+    out_->append(fixed);
+    spill();
     return *this;
   }
   Page& v(std::string_view value) {
-    AppendEscaped(out_, value);
+    AppendEscaped(*out_, value);
+    spill();
     return *this;
   }
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
   Page& v(std::size_t n) { return v(std::to_string(n)); }
   Page& v(double d) { return v(FormatShortest(d)); }
-  Page& css(std::string_view sheet) {
-    out_.append(sheet);
-    return *this;
+  Page& css(std::string_view sheet) { return (*this)(sheet); }
+  // Text already rendered elsewhere, as it stands.
+  void rendered(std::string_view text) {
+    if (file_ != nullptr) {
+      file_->Put(text);
+    } else {
+      out_->append(text);
+    }
   }
-  void endLine() { out_ += '\n'; }
-  void reserve(std::size_t bytes) { out_.reserve(bytes); }
-  std::size_t size() const { return out_.size(); }
-  std::string take() && { return std::move(out_); }
+  void endLine() { (*this)("\n"); }
+  void reserve(std::size_t bytes) { out_->reserve(bytes); }
+  std::size_t size() const { return out_->size(); }
+  // What was written since the last take; the page is empty again after it.
+  std::string take() { return std::exchange(*out_, std::string()); }
 
  private:
-  std::string out_;
+  void spill() {
+    if (file_ != nullptr) file_->Spill();
+  }
+
+  std::string own_;
+  std::string* out_;
+  OutFile* file_ = nullptr;
 };
 
 struct View {
@@ -303,11 +324,10 @@ std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
   p.reserve(kPieceBytes + 4096);
   tables(p, w, rows, [&] {
     if (p.size() < kPieceBytes) return;
-    pieces.push_back(std::move(p).take());
-    p = Page();
+    pieces.push_back(p.take());
     p.reserve(kPieceBytes + 4096);
   });
-  pieces.push_back(std::move(p).take());
+  pieces.push_back(p.take());
   return pieces;
 }
 
@@ -355,23 +375,18 @@ std::size_t pageSizeHint(const audit::Report& report, std::size_t totalRows) {
 
 }  // namespace
 
-base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                                     std::string_view version, std::string_view inputHash, double windowSeconds) {
-  return RenderPage(report, metadata, version, inputHash, windowSeconds, kRowsForASecondThread);
-}
-
-base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                                     std::string_view version, std::string_view inputHash, double windowSeconds,
-                                     std::size_t rowsForASecondThread) {
+base::Status RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                        std::string_view version, std::string_view inputHash, double windowSeconds, OutFile& to,
+                        std::size_t rowsForASecondThread) {
   // The timeline divides by the window; a window that is not positive would
   // put NaN or infinite bars on the page.
   if (!(windowSeconds > 0) || !std::isfinite(windowSeconds)) return base::Fail("invalid report window");
 
   const PageData data = BuildPageData(report, windowSeconds);
   const View w{report, metadata, version, inputHash, data};
-  Page p;
+  Page p(to);
   const std::size_t total = rowCount(report);
-  p.reserve(pageSizeHint(report, total));
+  to.Expect(pageSizeHint(report, total));
   documentStart(p);
   header(p, w);
   verdict(p, w);
@@ -387,13 +402,30 @@ base::Result<std::string> RenderPage(const audit::Report& report, const std::map
         true, [&](std::stop_token) { return tablePieces(w, Rows{cut, total, true}); });
     tables(p, w, Rows{0, cut, false}, [] {});
     for (std::string& piece : rest.Take()) {
-      p(piece);
+      p.rendered(piece);
       std::string().swap(piece);
     }
   }
   p.endLine();
   documentEnd(p, w);
-  return std::move(p).take();
+  return {};
+}
+
+base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                                     std::string_view version, std::string_view inputHash, double windowSeconds,
+                                     std::size_t rowsForASecondThread) {
+  std::string page;
+  OutFile memory(page);
+  if (auto rendered = RenderPage(report, metadata, version, inputHash, windowSeconds, memory, rowsForASecondThread);
+      !rendered) {
+    return std::move(rendered).takeError();
+  }
+  return page;
+}
+
+base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                                     std::string_view version, std::string_view inputHash, double windowSeconds) {
+  return RenderPage(report, metadata, version, inputHash, windowSeconds, kRowsForASecondThread);
 }
 
 }  // namespace tallowmere::render

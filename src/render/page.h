@@ -7,6 +7,7 @@
 
 #include "audit/records.h"
 #include "base/result.h"
+#include "render/out_file.h"
 
 namespace tallowmere::render {
 
@@ -22,6 +23,12 @@ inline constexpr std::size_t kRowsForASecondThread = 20000;
 // until RenderPage returns.
 base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
                                      std::string_view version, std::string_view inputHash, double windowSeconds);
+
+// The same into an output file, which gets the page front to back. The file
+// is not finished here: its owner finishes it.
+base::Status RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                        std::string_view version, std::string_view inputHash, double windowSeconds, OutFile& to,
+                        std::size_t rowsForASecondThread = kRowsForASecondThread);
 
 // The same with the threshold given, so that tests can compare the two ways.
 base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,

@@ -2,8 +2,8 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
-#include "base/os/fs.h"
 #include "render/out_path.h"
 
 namespace tallowmere::render {
@@ -12,28 +12,10 @@ namespace {
 
 constexpr unsigned kDirMode = 0700;
 constexpr unsigned kFileMode = 0600;
-constexpr std::array<std::string_view, 4> kOutputs = {"report.html", "findings.csv", "summary.json", "manifest.json"};
-
-// Removes the staging directory on every way out unless it was renamed into
-// place. A failed removal is ignored: the error that ended Write matters more.
-class StagingGuard {
- public:
-  explicit StagingGuard(std::string path) : path_(std::move(path)) {}
-  ~StagingGuard() {
-    if (!path_.empty()) (void)base::os::RemoveAll(path_);
-  }
-  StagingGuard(const StagingGuard&) = delete;
-  StagingGuard& operator=(const StagingGuard&) = delete;
-
-  void Published() { path_.clear(); }
-
- private:
-  std::string path_;
-};
 
 }  // namespace
 
-base::Status Write(const std::string& target, const FileMap& files) {
+base::Result<Publication> Publication::Begin(const std::string& target) {
   // "out/" names the same directory as "out"; without the trailing
   // separator the status query cannot follow a final symbolic link.
   const std::string path = TrimTrailingSeparators(target);
@@ -43,29 +25,56 @@ base::Status Write(const std::string& target, const FileMap& files) {
   if (*exists) return base::Fail("output path exists: " + target + "; choose a new --out directory");
 
   const std::string parent = ParentDir(target);
-  if (auto made = base::os::MkdirAll(parent, kDirMode); !made) return made;
+  if (auto made = base::os::MkdirAll(parent, kDirMode); !made) return std::move(made).takeError();
 
   auto staging = base::os::MakeUniqueDir(parent, ".tallowmere-", kDirMode);
   if (!staging) return std::move(staging).takeError();
-  StagingGuard guard(*staging);
+  return Publication(target, std::move(*staging));
+}
 
-  for (const std::string_view name : kOutputs) {
-    const auto it = files.find(std::string(name));
-    if (it == files.end()) return base::Fail("missing output " + std::string(name));
-    if (auto written = base::os::WriteNewFile(base::os::JoinPath(*staging, name), it->second, kFileMode); !written) {
-      return written;
-    }
+Publication::Publication(std::string target, std::string staging)
+    : target_(std::move(target)), staging_(std::move(staging)) {}
+
+Publication::Publication(Publication&& other) noexcept
+    : target_(std::move(other.target_)), staging_(std::exchange(other.staging_, std::string())) {}
+
+Publication::~Publication() {
+  if (!staging_.empty()) (void)base::os::RemoveAll(staging_);
+}
+
+base::Result<base::os::NewFile> Publication::Create(std::string_view name) {
+  base::os::NewFile file;
+  if (auto created = file.Create(base::os::JoinPath(staging_, name), kFileMode); !created) {
+    return std::move(created).takeError();
   }
+  return file;
+}
 
-  exists = base::os::PathExists(path);
+base::Status Publication::Publish() {
+  const std::string path = TrimTrailingSeparators(target_);
+  auto exists = base::os::PathExists(path);
   if (!exists) return std::move(exists).takeError();
-  if (*exists) return base::Fail("output path appeared during generation: " + target);
+  if (*exists) return base::Fail("output path appeared during generation: " + target_);
 
   // Whatever appears at the target after the check makes this rename fail;
   // it is never replaced.
-  if (auto renamed = base::os::RenameNoReplace(*staging, path); !renamed) return renamed;
-  guard.Published();
+  if (auto renamed = base::os::RenameNoReplace(staging_, path); !renamed) return renamed;
+  staging_.clear();
   return {};
+}
+
+base::Status Write(const std::string& target, const FileMap& files) {
+  auto publication = Publication::Begin(target);
+  if (!publication) return std::move(publication).takeError();
+  for (const std::string_view name : kOutputNames) {
+    const auto it = files.find(std::string(name));
+    if (it == files.end()) return base::Fail("missing output " + std::string(name));
+    auto file = publication->Create(name);
+    if (!file) return std::move(file).takeError();
+    if (auto written = file->Append(it->second); !written) return written;
+    if (auto closed = file->Close(); !closed) return closed;
+  }
+  return publication->Publish();
 }
 
 }  // namespace tallowmere::render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,32 @@ Status MkdirAll(const std::string& path, unsigned mode);
 // new directory's path.
 Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned mode);
 
-// Creates the file new (failing if anything, a symbolic link included,
-// already exists at path) with the given mode and writes all of bytes.
+// A file created new and written a piece at a time, for outputs that are
+// never held whole. The object owns the open file: destroying it closes the
+// file (without reporting a failure) and leaves it where it is; removing it
+// is the creator's business. One thread uses an object at a time.
+class NewFile {
+ public:
+  NewFile();
+  ~NewFile();
+  NewFile(NewFile&&) noexcept;
+  NewFile& operator=(NewFile&&) noexcept;
+
+  // Creates the file new (failing if anything, a symbolic link included,
+  // already exists at path) with the given mode. Call once.
+  Status Create(const std::string& path, unsigned mode);
+  // Writes all of bytes after what was written before. Errors name the path,
+  // as in "write <path>: no space left on device".
+  Status Append(std::string_view bytes);
+  // Closes the file; some file systems report a failed write-back only here.
+  Status Close();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// Creates the file new, as NewFile::Create, and writes all of bytes.
 Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Renames from to to, failing when anything exists at to: it never replaces a

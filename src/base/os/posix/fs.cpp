@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <random>
 #include <system_error>
+#include <utility>
 
 #include "base/os/posix/errors.h"
 
@@ -110,23 +111,49 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
   return pathError("mkdirtemp", JoinPath(parent, prefix + "*"), EEXIST);
 }
 
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (fd < 0) return pathError("open", path, errno);
+struct NewFile::State {
+  int fd = -1;
+  std::string path;
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+NewFile::~NewFile() {
+  if (state_ && state_->fd >= 0) ::close(state_->fd);
+}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile& NewFile::operator=(NewFile&&) noexcept = default;
+
+Status NewFile::Create(const std::string& path, unsigned mode) {
+  state_->path = path;
+  state_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (state_->fd < 0) return pathError("open", path, errno);
+  return {};
+}
+
+Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
+    const ssize_t n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return pathError("write", path, err);
+      return pathError("write", state_->path, errno);
     }
     done += static_cast<std::size_t>(n);
   }
-  // Some file systems report a failed write-back only here.
-  if (::close(fd) != 0 && errno != EINTR) return pathError("close", path, errno);
   return {};
+}
+
+Status NewFile::Close() {
+  const int fd = std::exchange(state_->fd, -1);
+  if (::close(fd) != 0 && errno != EINTR) return pathError("close", state_->path, errno);
+  return {};
+}
+
+Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  NewFile file;
+  if (auto created = file.Create(path, mode); !created) return created;
+  if (auto written = file.Append(bytes); !written) return written;
+  return file.Close();
 }
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {

@@ -14,6 +14,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "base/os/fs.h"
 
@@ -195,26 +196,55 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
   return pathError("mkdirtemp", JoinPath(parent, prefix + "*"), ERROR_ALREADY_EXISTS);
 }
 
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+struct NewFile::State {
+  HANDLE file = INVALID_HANDLE_VALUE;
+  std::string path;
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+NewFile::~NewFile() {
+  if (state_ && state_->file != INVALID_HANDLE_VALUE) CloseHandle(state_->file);
+}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile& NewFile::operator=(NewFile&&) noexcept = default;
+
+Status NewFile::Create(const std::string& path, unsigned mode) {
+  state_->path = path;
   const DWORD attrs = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   NewFileSecurity security(mode, false);
   if (!security.ok()) return pathError("open", path, security.error());
   // CREATE_NEW fails on any existing name, a link included, so nothing is
   // ever written through a link.
-  Handle file(CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
-                          attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  if (!file.valid()) return pathError("open", path, GetLastError());
+  state_->file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
+                             attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (state_->file == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
+  return {};
+}
+
+Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kIoChunk));
     DWORD n = 0;
-    if (::WriteFile(file.get(), bytes.data() + done, chunk, &n, nullptr) == 0) {
-      return pathError("write", path, GetLastError());
+    if (::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) == 0) {
+      return pathError("write", state_->path, GetLastError());
     }
     done += n;
   }
-  if (!file.close()) return pathError("close", path, GetLastError());
   return {};
+}
+
+Status NewFile::Close() {
+  const HANDLE file = std::exchange(state_->file, INVALID_HANDLE_VALUE);
+  if (CloseHandle(file) == 0) return pathError("close", state_->path, GetLastError());
+  return {};
+}
+
+Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  NewFile file;
+  if (auto created = file.Create(path, mode); !created) return created;
+  if (auto written = file.Append(bytes); !written) return written;
+  return file.Close();
 }
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {

@@ -1,0 +1,161 @@
+#include "render/publish_report.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "base/digest.h"
+#include "render/out_file.h"
+
+namespace tallowmere::render {
+namespace {
+
+namespace fs = std::filesystem;
+
+const cctz::time_zone kUtc = cctz::utc_time_zone();
+const std::map<std::string, std::string> kMeta = {{"release", "7.5"}, {"system_name", "PROD1"}};
+const InputDigests kInputs = {std::string(64, 'a'), std::string(64, 'c')};
+constexpr const char* kVersion = "0123456789abcdef0123456789abcdef01234567";
+
+std::string readFile(const fs::path& p) {
+  std::ifstream f(p, std::ios::binary);
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  return ss.str();
+}
+
+const audit::Commit& commit() {
+  static const audit::Commit c = [] {
+    audit::Commit x;
+    x.Hash = std::string(40, 'f');
+    return x;
+  }();
+  return c;
+}
+
+// A report of `findings` findings and `changes` changes in two applications,
+// with values that need escaping and quoting on the way.
+audit::Report reportOf(std::size_t findings, std::size_t changes) {
+  audit::Report r;
+  r.Coverage.Window = {base::Instant(1740787200, 0, kUtc), base::Instant(1740873600, 0, kUtc)};
+  r.Coverage.ObservedAt = base::Instant(1740873700, 0, kUtc);
+  r.Verdict = "Coverage incomplete: \"gaps\" & <more>";
+  r.GitEnabled = true;
+  for (std::size_t i = 0; i < findings; ++i) {
+    audit::Finding f;
+    f.Kind = i % 3 == 0 ? "developer_change" : "restore_outside_service";
+    f.Severity = "high";
+    f.EventRef = "AUDLIB/AUDRCV0001/" + std::to_string(i);
+    f.Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc);
+    f.Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"};
+    f.Profile = "DEVJOE";
+    f.Person = i % 5 == 0 ? "=Joe, \"the\" Developer" : "Joe";
+    f.Detail = "changed <production>, " + std::to_string(i);
+    r.Findings.push_back(std::move(f));
+  }
+  for (std::size_t a = 0; a < 2; ++a) {
+    audit::Section s{"App " + std::to_string(a), {}};
+    for (std::size_t i = a; i < changes; i += 2) {
+      audit::EventResult e;
+      e.Event.Type = "ZC";
+      e.Event.Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc);
+      e.Event.Sequence = std::to_string(i);
+      e.Event.Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"};
+      e.Event.Profile = "DEVJOE";
+      e.Person = "Joe & Ann";
+      e.Commit = i % 4 == 0 ? nullptr : &commit();
+      s.Events.push_back(std::move(e));
+    }
+    r.EventCount += static_cast<std::int64_t>(s.Events.size());
+    r.Sections.push_back(std::move(s));
+  }
+  return r;
+}
+
+class PublishReportTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::random_device rd;
+    root_ = fs::temp_directory_path() / ("tallowmere-publish-" + std::to_string(rd()));
+    fs::create_directory(root_);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root_, ec);
+  }
+  std::string at(const std::string& rel) const { return (root_ / rel).string(); }
+  std::vector<std::string> entries(const fs::path& dir) const {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+};
+
+// Made straight into the staging directory a piece at a time, on one thread
+// or on three, the files are byte for byte those made in memory, and the
+// manifest's digests are those of the files as written.
+TEST_F(PublishReportTest, WritesTheFilesGenerateMakesInMemory) {
+  struct Case {
+    const char* name;
+    std::size_t findings;
+    std::size_t changes;
+  };
+  for (const Case c : {Case{"small, one thread", 3, 5}, Case{"large, three threads", 10000, 30000}}) {
+    const audit::Report r = reportOf(c.findings, c.changes);
+    const std::string target = at(std::string("out-") + (c.changes > 100 ? "large" : "small"));
+    const auto published = PublishReport(target, kMeta, kInputs, kVersion, r, std::string(40, 'e'));
+    ASSERT_TRUE(published.ok()) << c.name << ": " << published.error();
+    const auto files = Generate(kMeta, kInputs, kVersion, r, std::string(40, 'e'));
+    ASSERT_TRUE(files.ok()) << c.name;
+
+    EXPECT_EQ(entries(target), (std::vector<std::string>{"findings.csv", "manifest.json", "report.html",
+                                                         "summary.json"}))
+        << c.name;
+    for (const auto& [name, bytes] : *files) {
+      const std::string written = readFile(fs::path(target) / name);
+      EXPECT_EQ(written.size(), bytes.size()) << c.name << " " << name;
+      EXPECT_TRUE(written == bytes) << c.name << " " << name;
+      if (name != "manifest.json") {
+        EXPECT_NE(files->at("manifest.json").find(base::digest(written)), std::string::npos) << c.name << " " << name;
+      }
+    }
+    if (c.changes > 100) {
+      EXPECT_GT(files->at("report.html").size(), 4 * OutFile::kPieceBytes);
+      EXPECT_GT(files->at("findings.csv").size(), OutFile::kPieceBytes);
+    }
+  }
+  EXPECT_EQ(entries(root_), (std::vector<std::string>{"out-large", "out-small"}));
+}
+
+// Generate's error comes before anything is made on disk, even where the
+// publication would fail too; then the publication's.
+TEST_F(PublishReportTest, WindowErrorFirstThenThePublicationsAndNothingLeftBehind) {
+  audit::Report reversed = reportOf(1, 1);
+  reversed.Coverage.Window.End = reversed.Coverage.Window.Start;
+
+  auto st = PublishReport(at("a/b/out"), kMeta, kInputs, kVersion, reversed, "");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error(), "invalid report window");
+  EXPECT_FALSE(fs::exists(root_ / "a"));
+
+  fs::create_directory(root_ / "taken");
+  st = PublishReport(at("taken"), kMeta, kInputs, kVersion, reversed, "");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error(), "invalid report window");
+
+  st = PublishReport(at("taken"), kMeta, kInputs, kVersion, reportOf(1, 1), "");
+  ASSERT_FALSE(st.ok());
+  EXPECT_EQ(st.error(), "output path exists: " + at("taken") + "; choose a new --out directory");
+  EXPECT_EQ(entries(root_), std::vector<std::string>{"taken"});
+  EXPECT_TRUE(fs::is_empty(root_ / "taken"));
+}
+
+}  // namespace
+}  // namespace tallowmere::render
