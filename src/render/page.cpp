@@ -20,24 +20,23 @@ namespace tallowmere::render {
 
 namespace {
 
-// The page as it is written: calling it appends template text as written;
-// v() appends a value, escaped. Bound to an output file, it hands the file a
-// piece whenever one is full; on its own it keeps everything.
+// The page as it is written into its output file: calling it appends
+// template text as written; v() appends a value, escaped. A file on disk is
+// handed a piece whenever one is full; a file in memory keeps everything.
 class Page {
  public:
-  Page() : out_(&own_) {}
-  explicit Page(OutFile& file) : out_(&file.Buffer()), file_(&file) {}
+  explicit Page(OutFile& file) : file_(file) {}
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
   Page& operator()(std::string_view fixed) {
-    out_->append(fixed);
-    spill();
+    file_.Buffer().append(fixed);
+    file_.Spill();
     return *this;
   }
   Page& v(std::string_view value) {
-    AppendEscaped(*out_, value);
-    spill();
+    AppendEscaped(file_.Buffer(), value);
+    file_.Spill();
     return *this;
   }
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
@@ -45,27 +44,16 @@ class Page {
   Page& v(double d) { return v(FormatShortest(d)); }
   Page& css(std::string_view sheet) { return (*this)(sheet); }
   // Text already rendered elsewhere, as it stands.
-  void rendered(std::string_view text) {
-    if (file_ != nullptr) {
-      file_->Put(text);
-    } else {
-      out_->append(text);
-    }
-  }
+  void rendered(std::string_view text) { file_.Put(text); }
   void endLine() { (*this)("\n"); }
-  void reserve(std::size_t bytes) { out_->reserve(bytes); }
-  std::size_t size() const { return out_->size(); }
-  // What was written since the last take; the page is empty again after it.
-  std::string take() { return std::exchange(*out_, std::string()); }
+  void reserve(std::size_t bytes) { file_.Buffer().reserve(bytes); }
+  std::size_t size() { return file_.Buffer().size(); }
+  // What was written since the last take, for a page made in memory; the
+  // page is empty again after it.
+  std::string take() { return std::exchange(file_.Buffer(), std::string()); }
 
  private:
-  void spill() {
-    if (file_ != nullptr) file_->Spill();
-  }
-
-  std::string own_;
-  std::string* out_;
-  OutFile* file_ = nullptr;
+  OutFile& file_;
 };
 
 struct View {
@@ -320,7 +308,9 @@ constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
 
 std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
   std::vector<std::string> pieces;
-  Page p;
+  std::string piece;
+  OutFile memory(piece);
+  Page p(memory);
   p.reserve(kPieceBytes + 4096);
   tables(p, w, rows, [&] {
     if (p.size() < kPieceBytes) return;

@@ -149,13 +149,6 @@ Status NewFile::Close() {
   return {};
 }
 
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  NewFile file;
-  if (auto created = file.Create(path, mode); !created) return created;
-  if (auto written = file.Append(bytes); !written) return written;
-  return file.Close();
-}
-
 Status RenameNoReplace(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(SYS_renameat2)
   // A plain rename(2) silently replaces an empty directory, so only the

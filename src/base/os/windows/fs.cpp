@@ -240,13 +240,6 @@ Status NewFile::Close() {
   return {};
 }
 
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  NewFile file;
-  if (auto created = file.Create(path, mode); !created) return created;
-  if (auto written = file.Append(bytes); !written) return written;
-  return file.Close();
-}
-
 Status RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) != 0) return {};
