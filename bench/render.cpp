@@ -1,18 +1,19 @@
 // The output side on a generated one-million-event extract in Europe/Paris,
-// analysed without Git: the report page alone and Generate (bytes of output
-// per second), then a whole `report` run through cli::run against the sum of
-// its stages timed one by one. A whole run well above the sum would mean a
-// stage does its work twice or the driver copies what it should move.
+// analysed without Git: Generate into memory and into a new directory (bytes
+// of output per second), then a whole `report` run through cli::run with the
+// time of each of its stages as the run reports them. A whole run well above
+// the sum of its stages would mean that the start or the end of a run costs
+// what it should not.
 //
 // A machine shared with other work stretches wall time; every figure is also
-// given in CPU time of this process (one thread, no child process without
-// Git).
+// given in CPU time of this process, all its threads included.
 #include <benchmark/benchmark.h>
 #include <time.h>
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -27,8 +28,8 @@
 #include "gen/config_yaml.h"
 #include "gen/extract_gen.h"
 #include "render/generate.h"
-#include "render/page.h"
-#include "render/write.h"
+#include "render/memory_output.h"
+#include "render/output_directory.h"
 
 namespace tallowmere::bench {
 namespace {
@@ -84,9 +85,7 @@ struct Fixture {
   Fixture(const Fixture&) = delete;
   Fixture& operator=(const Fixture&) = delete;
 
-  double windowSeconds() const {
-    return (report.Coverage.Window.End - report.Coverage.Window.Start).Seconds();
-  }
+  render::InputDigests inputs() const { return {base::digest(extractBytes), base::digest(configYaml)}; }
 };
 
 const Fixture& fixture() {
@@ -100,56 +99,56 @@ std::string freshOut(const Fixture& f, std::string_view stem) {
   return base::os::JoinPath(f.dir, std::string(stem) + std::to_string(++counter));
 }
 
-void BM_RenderPage(benchmark::State& state) {
-  const Fixture& f = fixture();
-  if (!f.error.empty()) {
-    state.SkipWithError(f.error.c_str());
-    return;
-  }
-  const std::string inputHash = base::digest(f.extractBytes);
-  std::size_t bytes = 0;
-  for (auto _ : state) {
-    auto page = render::RenderPage(f.report, f.extract.Metadata, kVersion, inputHash, f.windowSeconds());
-    if (!page) {
-      state.SkipWithError(page.error().c_str());
-      return;
-    }
-    bytes = page->size();
-    benchmark::DoNotOptimize(page);
-    state.PauseTiming();
-    { auto gone = std::move(page); }
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["html_MB"] = static_cast<double>(bytes) / 1e6;
-  state.counters["findings"] = static_cast<double>(f.report.Findings.size());
-}
-BENCHMARK(BM_RenderPage)->Iterations(3)->Unit(benchmark::kMillisecond);
-
+// Generate into memory: the rendering alone, without the file system.
 void BM_Generate(benchmark::State& state) {
   const Fixture& f = fixture();
   if (!f.error.empty()) {
     state.SkipWithError(f.error.c_str());
     return;
   }
+  const render::InputDigests inputs = f.inputs();
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto files = render::Generate(f.extract.Metadata, f.extractBytes, f.configYaml, kVersion, f.report, "");
-    if (!files) {
-      state.SkipWithError(files.error().c_str());
+    auto files = std::make_unique<render::MemoryOutput>();
+    if (auto made = render::Generate(f.extract.Metadata, inputs, kVersion, f.report, "", *files); !made) {
+      state.SkipWithError(made.error().c_str());
       return;
     }
     bytes = 0;
-    for (const auto& [name, content] : *files) bytes += content.size();
-    benchmark::DoNotOptimize(files);
+    for (const render::Output file : render::kOutputs) bytes += (*files)[file].size();
     state.PauseTiming();
-    { auto gone = std::move(files); }
+    files.reset();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
   state.counters["output_MB"] = static_cast<double>(bytes) / 1e6;
+  state.counters["findings"] = static_cast<double>(f.report.Findings.size());
 }
-BENCHMARK(BM_Generate)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Generate)->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+
+// Generate into a new output directory, as a run publishes it.
+void BM_GeneratePublished(benchmark::State& state) {
+  const Fixture& f = fixture();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  const render::InputDigests inputs = f.inputs();
+  for (auto _ : state) {
+    const std::string out = freshOut(f, "published-");
+    {
+      render::OutputDirectory directory(out);
+      if (auto made = render::Generate(f.extract.Metadata, inputs, kVersion, f.report, "", directory); !made) {
+        state.SkipWithError(made.error().c_str());
+        return;
+      }
+    }
+    state.PauseTiming();
+    (void)base::os::RemoveAll(out);
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_GeneratePublished)->Iterations(3)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 // Wall and CPU time of one stretch of work, in milliseconds.
 struct Clock {
@@ -172,105 +171,54 @@ struct Clock {
   }
 };
 
-enum Stage { kRead, kParseConfig, kParseExtract, kAnalyze, kGenerate, kWrite, kFree, kStages };
-constexpr const char* kStageNames[kStages] = {"read",     "parse_config", "parse_extract", "analyze",
-                                              "generate", "write",        "free"};
-
-// Each iteration runs the stages of a run one by one as the driver does, then
-// the whole run through cli::run; the benchmark's own time is the whole run's.
-// "free" is the release of everything a run holds at its end, which the
-// whole run pays as well. Output directories are removed outside the timing.
-void BM_WholeRunVersusStages(benchmark::State& state) {
+// Whole runs through cli::run, each stage timed as the run reports its end.
+// Output directories are removed outside the timing.
+void BM_WholeRunByStage(benchmark::State& state) {
   const Fixture& f = fixture();
   if (!f.error.empty()) {
     state.SkipWithError(f.error.c_str());
     return;
   }
-  double wall[kStages] = {}, cpu[kStages] = {};
+  std::map<std::string, std::pair<double, double>, std::less<>> stages;  // name -> wall, cpu
   double wholeWall = 0, wholeCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    const std::string stagesOut = freshOut(f, "stages-");
     const std::string runOut = freshOut(f, "run-");
-    {
-      Clock clock;
-      auto configBytes = base::os::ReadFile(f.configPath);
-      auto extractBytes = base::os::ReadFile(f.extractPath);
-      clock.lap(wall[kRead], cpu[kRead]);
-      if (!configBytes || !extractBytes) {
-        state.SkipWithError("cannot read the inputs");
-        return;
-      }
-      auto config = audit::ParseConfig(*configBytes);
-      clock.lap(wall[kParseConfig], cpu[kParseConfig]);
-      if (!config) {
-        state.SkipWithError(config.error().c_str());
-        return;
-      }
-      auto extract = audit::ParseExtract(*extractBytes, *config);
-      clock.lap(wall[kParseExtract], cpu[kParseExtract]);
-      if (!extract) {
-        state.SkipWithError(extract.error().c_str());
-        return;
-      }
-      const std::vector<audit::Commit> commits;
-      auto report = std::make_unique<audit::Report>(audit::Analyze(*extract, commits, false, *config));
-      clock.lap(wall[kAnalyze], cpu[kAnalyze]);
-      auto files = render::Generate(extract->Metadata, *extractBytes, *configBytes, kVersion, *report, "");
-      clock.lap(wall[kGenerate], cpu[kGenerate]);
-      if (!files) {
-        state.SkipWithError(files.error().c_str());
-        return;
-      }
-      auto written = render::Write(stagesOut, *files);
-      clock.lap(wall[kWrite], cpu[kWrite]);
-      if (!written) {
-        state.SkipWithError(written.error().c_str());
-        return;
-      }
-      // In the driver's order of destruction.
-      { auto gone = std::move(files); }
-      report.reset();
-      { auto gone = std::move(extract); }
-      { auto gone = std::move(config); }
-      { auto gone = std::move(extractBytes); }
-      { auto gone = std::move(configBytes); }
-      clock.lap(wall[kFree], cpu[kFree]);
-    }
     std::ostringstream out, err;
     const std::vector<std::string> args = {"report", "--extract", f.extractPath, "--config", f.configPath,
                                            "--out",  runOut};
     state.ResumeTiming();
 
-    Clock clock;
-    const int status = cli::run(args, out, err);
-    clock.lap(wholeWall, wholeCpu);
+    Clock whole;
+    Clock stage;
+    const int status = cli::run(args, out, err, [&](std::string_view name) {
+      auto& [wall, cpu] = stages[std::string(name)];
+      stage.lap(wall, cpu);
+    });
+    whole.lap(wholeWall, wholeCpu);
 
     state.PauseTiming();
     if (status != 0) {
       state.SkipWithError(err.str().c_str());
       return;
     }
-    (void)base::os::RemoveAll(stagesOut);
     (void)base::os::RemoveAll(runOut);
     state.ResumeTiming();
   }
   const double n = static_cast<double>(state.iterations());
-  double sumWall = 0, sumCpu = 0;
-  for (int s = 0; s < kStages; ++s) {
-    state.counters[std::string(kStageNames[s]) + "_ms"] = wall[s] / n;
-    state.counters[std::string(kStageNames[s]) + "_cpu_ms"] = cpu[s] / n;
-    sumWall += wall[s];
-    sumCpu += cpu[s];
+  double sumWall = 0;
+  for (const auto& [name, times] : stages) {
+    std::string key = name;
+    for (char& c : key) c = c == ' ' ? '_' : c;
+    state.counters[key + "_ms"] = times.first / n;
+    state.counters[key + "_cpu_ms"] = times.second / n;
+    sumWall += times.first;
   }
-  state.counters["stages_ms"] = sumWall / n;
-  state.counters["stages_cpu_ms"] = sumCpu / n;
   state.counters["whole_ms"] = wholeWall / n;
   state.counters["whole_cpu_ms"] = wholeCpu / n;
   state.counters["whole_over_stages"] = wholeWall / sumWall;
-  state.counters["whole_over_stages_cpu"] = wholeCpu / sumCpu;
 }
-BENCHMARK(BM_WholeRunVersusStages)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeRunByStage)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tallowmere::bench

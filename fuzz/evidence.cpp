@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -31,8 +32,10 @@
 #include "audit/config/parse_config.h"
 #include "audit/git/commit_time.h"
 #include "audit/ingest/parse_extract.h"
+#include "base/digest.h"
 #include "base/text.h"
 #include "render/generate.h"
+#include "render/memory_output.h"
 #include "support/evidence_checks.h"
 #include "support/evidence_input.h"
 
@@ -81,7 +84,7 @@ struct Run {
   std::string head;
   std::vector<audit::Commit> commits;
   audit::Report report;
-  render::FileMap files;
+  std::map<std::string, std::string> files;  // by name
 };
 
 [[noreturn]] void fail(const std::string& what) {
@@ -99,11 +102,15 @@ std::unique_ptr<Run> pipeline(const fuzz::EvidenceInput& parts) {
   run->extract = std::move(*extract);
   if (parts.gitFlag) readHistory(parts.git, run->head, run->commits);
   run->report = audit::Analyze(run->extract, run->commits, parts.gitFlag, run->config);
-  auto files = render::Generate(run->extract.Metadata, parts.extract, parts.config, kVersion, run->report, run->head);
+  // The driver's Generate, into memory instead of a new directory.
+  render::MemoryOutput files;
+  const render::InputDigests inputs{base::digest(parts.extract), base::digest(parts.config)};
   // The reader accepts only windows of positive length, so a report built
   // from what it read always renders.
-  if (!files) fail("Generate failed: " + files.error());
-  run->files = std::move(*files);
+  if (auto made = render::Generate(run->extract.Metadata, inputs, kVersion, run->report, run->head, files); !made) {
+    fail("Generate failed: " + made.error());
+  }
+  run->files = files.Files();
   return run;
 }
 

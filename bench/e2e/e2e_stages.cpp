@@ -1,33 +1,23 @@
-// The stages of one `report` run, in the driver's order, each timed and
-// followed by the process's resident and peak resident memory, so that the
-// end-to-end figures of run.sh can be taken apart.
+// One `report` run through the driver, each stage timed as the run reports
+// its end and followed by the process's resident and peak resident memory,
+// so that the end-to-end figures of run.sh can be taken apart. With a clone,
+// the stages before "read history" run while git does: their times overlap.
 //   e2e_stages EXTRACT CONFIG [REPO] OUT
 
 #include <chrono>
 #include <cstdio>
 #include <fstream>
-#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "gen/cpu_time.h"
-#include "audit/analyze/analyze.h"
-#include "audit/config/parse_config.h"
-#include "audit/git/load_git.h"
-#include "audit/ingest/parse_extract.h"
-#include "base/deferred.h"
-#include "base/digest.h"
-#include "base/os/fs.h"
-#include "base/os/memory.h"
 #include "cli/run.h"
-#include "cli/revision.h"
-#include "render/publish_report.h"
 
 namespace {
 
 using namespace tallowmere;
 using Clock = std::chrono::steady_clock;
-
 
 // VmRSS and VmHWM of this process, in MB.
 void memory(long& rss, long& peak) {
@@ -69,62 +59,15 @@ int fail(const std::string& message) {
 
 int main(int argc, char** argv) {
   if (argc != 4 && argc != 5) return fail("usage: e2e_stages EXTRACT CONFIG [REPO] OUT");
-  const std::string extractPath = argv[1];
-  const std::string configPath = argv[2];
-  const std::string repo = argc == 5 ? argv[3] : "";
-  const std::string out = argv[argc - 1];
+  std::vector<std::string> args = {"report", "--extract", argv[1], "--config", argv[2], "--out", argv[argc - 1]};
+  if (argc == 5) args.insert(args.end(), {"--repo", argv[3]});
   const auto start = Clock::now();
   Stages s;
-
-  auto configBytes = base::os::ReadFile(configPath);
-  if (!configBytes) return fail(configBytes.error());
-  auto config = audit::ParseConfig(*configBytes);
-  if (!config) return fail(config.error());
-  const auto extractSize = base::os::FileSize(extractPath);
-  base::os::ReserveHeap(cli::HeapForExtract(extractSize ? *extractSize : 0));
-  s.done("config");
-
-  auto extractBytes = base::os::ReadFile(extractPath);
-  if (!extractBytes) return fail(extractBytes.error());
-  s.done("read extract");
-  // As the driver does: the inputs are hashed on a second thread while the
-  // extract is parsed (above its threshold), and taken by Generate.
-  base::Deferred<render::InputDigests> digests(extractBytes->size() >= cli::kBytesForASecondThread,
-                                               [&](std::stop_token) {
-                                                 return render::InputDigests{base::digest(*extractBytes),
-                                                                             base::digest(*configBytes)};
-                                               });
-  auto extract = audit::ParseExtract(*extractBytes, *config);
-  if (!extract) return fail(extract.error());
-  const render::InputDigests inputDigests = digests.Take();
-  std::string().swap(*extractBytes);
-  s.done("ParseExtract");
-
-  audit::GitHistory history;
-  if (!repo.empty()) {
-    auto loaded = audit::LoadGit(repo);
-    if (!loaded) return fail(loaded.error());
-    history = std::move(*loaded);
-    s.done("LoadGit");
-  }
-
-  auto report = std::make_unique<audit::Report>(audit::Analyze(*extract, history.Commits, !repo.empty(), *config));
-  s.done("Analyze");
-  std::vector<audit::AuditEvent>().swap(extract->Events);  // as the driver does
-  // As the driver does: the files are made straight into the staging
-  // directory and published.
-  if (auto written = render::PublishReport(out, extract->Metadata, inputDigests, cli::kBuildRevision, *report,
-                                           history.Head);
-      !written) {
-    return fail(written.error());
-  }
-  s.done("PublishReport");
-  const std::int64_t events = report->EventCount;
-  const std::size_t findings = report->Findings.size();
-  report.reset();
-  s.done("report freed");
-
-  std::printf("events %lld, commits %zu, findings %zu, total %.3f s\n", static_cast<long long>(events),
-              history.Commits.size(), findings, std::chrono::duration<double>(Clock::now() - start).count());
+  std::ostringstream out, err;
+  const int status =
+      cli::run(args, out, err, [&](std::string_view stage) { s.done(std::string(stage).c_str()); });
+  if (status != 0) return fail(err.str());
+  s.done("end of run");
+  std::printf("%stotal %.3f s\n", out.str().c_str(), std::chrono::duration<double>(Clock::now() - start).count());
   return 0;
 }

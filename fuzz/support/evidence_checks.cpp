@@ -7,7 +7,8 @@
 
 #include "base/digest.h"
 #include "base/text.h"
-#include "render/page.h"
+#include "render/generate.h"
+#include "render/memory_output.h"
 #include "render/report_css.h"
 #include "render/stamp.h"
 #include "support/html_tokens.h"
@@ -235,10 +236,11 @@ std::string CheckPage(const EvidenceCase& c, std::string_view page) {
 
   PlaceholderPage ph;
   buildPlaceholders(c, ph);
-  const audit::Interval& w = c.report.Coverage.Window;
-  auto rendered = render::RenderPage(ph.report, ph.metadata, ph.version, ph.inputHash, (w.End - w.Start).Seconds());
-  if (!rendered) return "placeholder page did not render: " + rendered.error();
-  const HtmlParse model = TokenizePage(*rendered);
+  render::MemoryOutput placeholder;
+  if (auto made = render::Generate(ph.metadata, {ph.inputHash, ""}, ph.version, ph.report, "", placeholder); !made) {
+    return "placeholder page did not render: " + made.error();
+  }
+  const HtmlParse model = TokenizePage(placeholder[render::Output::ReportHtml]);
   if (!model.error.empty()) return "placeholder page: " + model.error;
 
   std::string expected;
@@ -447,7 +449,7 @@ std::string CheckSummary(const EvidenceCase& c, std::string_view json) {
   return compare("summary.json", parsed.value, want);
 }
 
-std::string CheckManifest(const EvidenceCase& c, const render::FileMap& files) {
+std::string CheckManifest(const EvidenceCase& c, const Files& files) {
   JsonParse parsed;
   if (std::string err = jsonShape("manifest.json", files.at("manifest.json"), parsed); !err.empty()) return err;
   std::vector<std::pair<std::string, Json>> inputs = {{"extract.csv", JsonText(base::digest(c.extractBytes))}};
@@ -464,7 +466,7 @@ std::string CheckManifest(const EvidenceCase& c, const render::FileMap& files) {
   return compare("manifest.json", parsed.value, object(std::move(members)));
 }
 
-std::string CheckEvidence(const EvidenceCase& c, const render::FileMap& files) {
+std::string CheckEvidence(const EvidenceCase& c, const Files& files) {
   for (const char* name : {"report.html", "findings.csv", "summary.json", "manifest.json"}) {
     const auto it = files.find(name);
     if (it == files.end()) return std::string("missing ") + name;

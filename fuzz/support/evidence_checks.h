@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "audit/records.h"
-#include "render/generate.h"
 
 // The promises the four output files make about hostile input texts, checked
 // against the records they were built from:
@@ -23,6 +22,9 @@
 //   values they were built from.
 namespace tallowmere::fuzz {
 
+// The output files by name.
+using Files = std::map<std::string, std::string>;
+
 struct EvidenceCase {
   std::string_view configBytes;
   std::string_view extractBytes;
@@ -34,12 +36,12 @@ struct EvidenceCase {
 };
 
 // Empty when every promise holds; otherwise what broke.
-std::string CheckEvidence(const EvidenceCase& c, const render::FileMap& files);
+std::string CheckEvidence(const EvidenceCase& c, const Files& files);
 
 // The pieces, for a closer look when one fails.
 std::string CheckPage(const EvidenceCase& c, std::string_view page);
 std::string CheckFindingsCsv(const audit::Report& report, std::string_view csv);
 std::string CheckSummary(const EvidenceCase& c, std::string_view json);
-std::string CheckManifest(const EvidenceCase& c, const render::FileMap& files);
+std::string CheckManifest(const EvidenceCase& c, const Files& files);
 
 }  // namespace tallowmere::fuzz

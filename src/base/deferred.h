@@ -8,6 +8,9 @@
 #include <thread>
 #include <utility>
 
+#include "base/os/thread.h"
+#include "base/run_plan.h"
+
 namespace tallowmere::base {
 
 // The result of one piece of work that may run on a second thread while its
@@ -22,10 +25,13 @@ namespace tallowmere::base {
 // meanwhile. A Deferred is neither copied nor moved, so the thread's view of
 // it never moves.
 //
-// Started on a thread, the work runs at once. Not started on a thread (input
-// too small for a thread to pay for itself, or no thread could be made), the
-// work runs inside Take() on the owner's thread, exactly where and when the
-// single-threaded program ran it, and not at all if it is never taken.
+// Started on a thread, the work runs at once, at the priority asked for (see
+// base/run_plan.h: a thread that gives way lowers itself before the work and
+// stays so until it ends). Not started on a thread (input too small for a
+// thread to pay for itself, or no thread could be made), the work runs inside
+// Take() on the owner's thread and at the owner's priority, exactly where and
+// when the single-threaded program ran it, and not at all if it is never
+// taken.
 //
 // Destroying a Deferred whose result was not taken (the run failed before it
 // was needed) asks the work to stop through its std::stop_token and waits for
@@ -37,10 +43,13 @@ class Deferred {
  public:
   using Work = std::function<T(std::stop_token)>;
 
-  Deferred(bool onThread, Work work) : work_(std::move(work)) {
+  Deferred(bool onThread, Work work, Priority priority = Priority::Normal) : work_(std::move(work)) {
     if (!onThread) return;
     try {
-      thread_ = std::jthread([this](std::stop_token stop) { result_.emplace(work_(std::move(stop))); });
+      thread_ = std::jthread([this, priority](std::stop_token stop) {
+        if (priority == Priority::GiveWay) os::LowerThreadPriority();
+        result_.emplace(work_(std::move(stop)));
+      });
     } catch (const std::system_error&) {
       // No thread to be had: the work runs in Take() instead, as it would
       // have without one.

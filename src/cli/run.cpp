@@ -1,7 +1,7 @@
 #include "cli/run.h"
 
-#include <algorithm>
-#include <vector>
+#include <optional>
+#include <utility>
 
 #include "audit/analyze/analyze.h"
 #include "audit/config/parse_config.h"
@@ -11,11 +11,12 @@
 #include "base/digest.h"
 #include "base/os/fs.h"
 #include "base/os/memory.h"
-#include "base/os/thread.h"
+#include "base/run_plan.h"
 #include "cli/console_line.h"
 #include "cli/options.h"
 #include "cli/revision.h"
-#include "render/publish_report.h"
+#include "render/generate.h"
+#include "render/output_directory.h"
 
 namespace tallowmere::cli {
 
@@ -32,88 +33,104 @@ int failWith(std::ostream& err, const std::string& line) {
   return kFailed;
 }
 
-// One pass in a fixed order; the first failing stage ends the run with one
-// line. Work that needs nothing from a stage before it may be started early
-// on a second thread, but its result, and so its error, is only looked at
-// where the single pass would have computed it: the error the user reads is
-// always the first in that order.
-int report(const ReportOptions& opts, std::ostream& out, std::ostream& err) {
+// The extract read, hashed and parsed, and analysed as far as it goes
+// without the history. Each member is set by the stage that makes it; the
+// analysis refers into the extract and the configuration, so neither moves.
+struct ReadExtract {
+  std::optional<audit::Extract> extract;
+  render::InputDigests digests;
+  std::optional<audit::Analysis> analysis;
+};
+
+// Reads, hashes and parses the extract and starts the analysis. The error is
+// the whole line the user reads. The input bytes are gone when it returns:
+// the records own copies of what they took, the manifest needs only the
+// digests, and at a million events the bytes would add a quarter of a
+// gigabyte to the run's peak.
+base::Status readExtract(const ReportOptions& opts, const std::string& configBytes, const audit::Config& config,
+                         bool gitFlag, ReadExtract& into, const StageObserver& stages) {
+  {
+    auto bytes = base::os::ReadFile(opts.extract);
+    if (!bytes) return base::Fail("error: " + bytes.error());
+    stages("read extract");
+    // The digests need only the bytes, which stay unchanged until taken.
+    base::Deferred<render::InputDigests> digests(
+        bytes->size() >= base::kRunPlan.bytesToHashBeside,
+        [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
+        gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
+    auto parsed = audit::ParseExtract(*bytes, config);
+    if (!parsed) return base::Fail("error: " + opts.extract + " " + parsed.error());
+    into.digests = digests.Take();
+    into.extract.emplace(std::move(*parsed));
+    stages("parse extract");
+  }
+  into.analysis.emplace(*into.extract, gitFlag, config);
+  stages("analyse without history");
+  return {};
+}
+
+// The run's stages in their fixed order; the first that fails ends the run
+// with one line. How the work is shared among threads, and why, is
+// base/run_plan.h: work started early is only looked at where this order
+// takes it, so the error the user reads is always the first in this order.
+int report(const ReportOptions& opts, std::ostream& out, std::ostream& err, const StageObserver& stages) {
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return failWith(err, "error: " + configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return failWith(err, "error: " + opts.config + ": " + config.error());
+  stages("read configuration");
 
-  // Before the history's thread starts and the extract is read. The size is
-  // only a hint: an extract that cannot be measured is reported by the read.
+  // Before any second thread starts. The size is only a hint: an extract
+  // that cannot be measured is reported by the read.
   const auto extractSize = base::os::FileSize(opts.extract);
-  base::os::ReserveHeap(HeapForExtract(extractSize ? *extractSize : 0));
+  base::os::ReserveHeap(base::HeapForExtract(extractSize ? *extractSize : 0));
 
-  // The history needs only the --repo path, so git runs on a thread of its
-  // own from here, while the extract is read and parsed. Its result, and so
-  // its error, is taken below where a single pass would have loaded it. A run
-  // that fails before then destroys the Deferred, which asks the loader to
-  // stop: the git children running at the time are ended and reaped, and no
-  // other is started.
+  // The history needs only the --repo path, so git runs from here, while the
+  // extract is read. A run that fails before the history is taken destroys
+  // the Deferred, which asks the loader to stop: the git children running at
+  // the time are ended and reaped, and no other is started.
   const bool gitFlag = !opts.repo.empty();
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
-    return gitFlag ? audit::LoadGit(opts.repo, std::move(stop)) : base::Result<audit::GitHistory>(audit::GitHistory{});
+    return audit::LoadGit(opts.repo, std::move(stop));
   });
-  // git's log is what such a run waits for longest. On a shared core the
-  // extract's read and parse, and what they start, give way to it: they have
-  // the time it takes.
-  if (gitFlag) base::os::LowerThreadPriority();
 
-  auto extractBytes = base::os::ReadFile(opts.extract);
-  if (!extractBytes) return failWith(err, "error: " + extractBytes.error());
-  // The digests need only the bytes, which stay unchanged until taken.
-  base::Deferred<render::InputDigests> digests(extractBytes->size() >= kBytesForASecondThread, [&](std::stop_token) {
-    return render::InputDigests{base::digest(*extractBytes), base::digest(*configBytes)};
-  });
-  auto extract = audit::ParseExtract(*extractBytes, *config);
-  if (!extract) return failWith(err, "error: " + opts.extract + " " + extract.error());
-  // The records own copies of what they took from the bytes, and the
-  // manifest needs only their digest: past this point the raw extract, as
-  // large as the page, would only add to the run's peak memory.
-  const render::InputDigests inputDigests = digests.Take();
-  std::string().swap(*extractBytes);
+  // Beside git, on a thread that gives way to it and ends here; without
+  // --repo, on this thread.
+  ReadExtract read;
+  base::Deferred<base::Status> extractRead(
+      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, *config, gitFlag, read, stages); },
+      base::kGiveWayToGit);
+  if (auto done = extractRead.Take(); !done) return failWith(err, done.error());
 
-  // What the analysis needs no history for is done while git may still run.
-  // It cannot fail, so the history's error still comes next.
-  audit::Analysis analysis(*extract, gitFlag, *config);
-  auto loaded = history.Take();
-  if (!loaded) return failWith(err, "error: " + loaded.error());
+  audit::GitHistory noHistory;
+  if (gitFlag) {
+    auto loaded = history.Take();
+    if (!loaded) return failWith(err, "error: " + loaded.error());
+    noHistory = std::move(*loaded);
+    stages("read history");
+  }
+  const audit::GitHistory& git = noHistory;
 
-  audit::Report result = analysis.Finish(loaded->Commits);
+  audit::Report result = read.analysis->Finish(git.Commits);
   // The report holds its own copy of every attributed event and nothing later
-  // reads the extract's list; at a million events it is over half a gigabyte,
-  // which would otherwise still be held while the output files are built.
-  std::vector<audit::AuditEvent>().swap(extract->Events);
+  // reads the extract's list; at a million events it is over half a gigabyte.
+  std::vector<audit::AuditEvent>().swap(read.extract->Events);
+  stages("analyse");
 
-  // The files are made straight into the output's staging directory: at a
-  // million events the page alone is over half a gigabyte, never held whole.
-  if (auto written = render::PublishReport(opts.out, extract->Metadata, inputDigests, kBuildRevision, result,
-                                           loaded->Head);
+  render::OutputDirectory directory(opts.out);
+  if (auto written = render::Generate(read.extract->Metadata, read.digests, kBuildRevision, result, git.Head, directory);
       !written) {
     return failWith(err, "error: " + written.error());
   }
-  const std::string verdict = result.Verdict;
+  stages("generate and publish");
 
-  out << verdict << '\n' << "Evidence written to " << opts.out << '\n';
+  out << result.Verdict << '\n' << "Evidence written to " << opts.out << '\n';
   return kOk;
 }
 
 }  // namespace
 
-std::size_t HeapForExtract(std::uint64_t extractBytes) {
-  constexpr std::uint64_t kPerExtractByte = 6;
-  constexpr std::uint64_t kFloor = std::uint64_t{64} << 20;
-  // Beyond what the address space could hold, the reservation would fail
-  // anyway; the cap only keeps the product from wrapping around.
-  constexpr std::uint64_t kCap = std::uint64_t{1} << 46;
-  return static_cast<std::size_t>(std::min(kCap, kFloor + kPerExtractByte * std::min(extractBytes, kCap)));
-}
-
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const StageObserver& stages) {
   if (args.size() == 1 && args[0] == "--version") {
     out << "tallowmere " << kBuildRevision << '\n';
     return kOk;
@@ -125,7 +142,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return failWith(err, "error: --extract and --config are required; no positional arguments");
   }
-  return report(opts, out, err);
+  const StageObserver ignore = [](std::string_view) {};
+  return report(opts, out, err, stages ? stages : ignore);
 }
 
 }  // namespace tallowmere::cli

@@ -1,26 +1,21 @@
 #pragma once
 
-#include <cstddef>
-#include <cstdint>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallowmere::cli {
 
-// From this size on, the input files are hashed on a second thread while the
-// extract is parsed. Below it they are hashed on the run's own thread when
-// the manifest needs them: a thread would cost about what it saves.
-inline constexpr std::size_t kBytesForASecondThread = std::size_t{1} << 20;
-
-// The heap a run reserves before it reads an extract of extractBytes
-// (base::os::ReserveHeap): about four and a half times the extract is held at
-// the peak (the records, the report and the output files), with room to spare
-// and a floor for the configuration and the history.
-std::size_t HeapForExtract(std::uint64_t extractBytes);
+// Told the name of each stage of a `report` run as it ends, on the thread
+// that ran it, one stage after another; for measuring a run stage by stage
+// (bench/e2e). A run that fails stops telling at the failing stage.
+using StageObserver = std::function<void(std::string_view stage)>;
 
 // The whole program: takes the arguments after the program name and the two
 // output streams, and returns the exit status (0 or 2).
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+        const StageObserver& stages = {});
 
 }  // namespace tallowmere::cli

@@ -82,9 +82,6 @@ std::string GuardCell(std::string_view cell) {
 }
 
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
-  // About what a row takes, so that a file made in memory is reserved once.
-  constexpr std::size_t kRowBytes = 220;
-  to.Expect((findings.size() + 1) * kRowBytes);
   std::string& out = to.Buffer();
   for (std::size_t i = 0; i < kHeader.size(); ++i) {
     appendField(out, kHeader[i], false);
@@ -104,13 +101,6 @@ void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
     appendCell(out, f.Detail, true);
     to.Spill();
   }
-}
-
-std::string FindingsCsv(const std::vector<audit::Finding>& findings) {
-  std::string csv;
-  OutFile memory(csv);
-  FindingsCsv(findings, memory);
-  return csv;
 }
 
 }  // namespace tallowmere::render

@@ -18,11 +18,9 @@ std::string CsvField(std::string_view field);
 // whose first byte is = + - @ or tab gets an apostrophe in front.
 std::string GuardCell(std::string_view cell);
 
-// findings.csv: the header and one guarded row per finding, in the given
-// order, every record ended by a single LF.
-std::string FindingsCsv(const std::vector<audit::Finding>& findings);
-
-// The same into an output file, front to back; its owner finishes it.
+// findings.csv into its output file, front to back: the header and one
+// guarded row per finding, in the given order, every record ended by a single
+// LF. Its owner finishes the file.
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to);
 
 }  // namespace tallowmere::render

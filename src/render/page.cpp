@@ -4,7 +4,6 @@
 #include "render/page.h"
 
 #include <algorithm>
-#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,40 +19,48 @@ namespace tallowmere::render {
 
 namespace {
 
-// The page as it is written into its output file: calling it appends
-// template text as written; v() appends a value, escaped. A file on disk is
-// handed a piece whenever one is full; a file in memory keeps everything.
+// The page as it is written: calling it appends template text as written;
+// v() appends a value, escaped. Written into an output file, the page hands
+// it a piece whenever one is full; written into a piece of its own (the rows
+// a second thread renders), it keeps everything until taken.
 class Page {
  public:
-  explicit Page(OutFile& file) : file_(file) {}
+  explicit Page(OutFile& file) : buffer_(file.Buffer()), file_(&file) {}
+  explicit Page(std::string& piece) : buffer_(piece) {}
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
   Page& operator()(std::string_view fixed) {
-    file_.Buffer().append(fixed);
-    file_.Spill();
+    buffer_.append(fixed);
+    spill();
     return *this;
   }
   Page& v(std::string_view value) {
-    AppendEscaped(file_.Buffer(), value);
-    file_.Spill();
+    AppendEscaped(buffer_, value);
+    spill();
     return *this;
   }
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
   Page& v(std::size_t n) { return v(std::to_string(n)); }
   Page& v(double d) { return v(FormatShortest(d)); }
   Page& css(std::string_view sheet) { return (*this)(sheet); }
-  // Text already rendered elsewhere, as it stands.
-  void rendered(std::string_view text) { file_.Put(text); }
+  // Text already rendered elsewhere, as it stands; a page in an output file
+  // only.
+  void rendered(std::string_view text) { file_->Put(text); }
   void endLine() { (*this)("\n"); }
-  void reserve(std::size_t bytes) { file_.Buffer().reserve(bytes); }
-  std::size_t size() { return file_.Buffer().size(); }
-  // What was written since the last take, for a page made in memory; the
-  // page is empty again after it.
-  std::string take() { return std::exchange(file_.Buffer(), std::string()); }
+  void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
+  std::size_t size() const { return buffer_.size(); }
+  // What was written since the last take, for a page in a piece of its own;
+  // the page is empty again after it.
+  std::string take() { return std::exchange(buffer_, std::string()); }
 
  private:
-  OutFile& file_;
+  void spill() {
+    if (file_ != nullptr) file_->Spill();
+  }
+
+  std::string& buffer_;      // the output file's buffer, or the piece
+  OutFile* file_ = nullptr;  // null for a piece
 };
 
 struct View {
@@ -309,8 +316,7 @@ constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
 std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
   std::vector<std::string> pieces;
   std::string piece;
-  OutFile memory(piece);
-  Page p(memory);
+  Page p(piece);
   p.reserve(kPieceBytes + 4096);
   tables(p, w, rows, [&] {
     if (p.size() < kPieceBytes) return;
@@ -321,8 +327,7 @@ std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
   return pieces;
 }
 
-// About what each row costs to render, in bytes of page, as the size hint
-// below counts them.
+// About what each row costs to render, in bytes of page.
 constexpr std::size_t kFindingRowBytes = 640;
 constexpr std::size_t kChangeRowBytes = 400;
 
@@ -354,29 +359,15 @@ void documentEnd(Page& p, const View& w) {
   p("</article></main></body></html>").endLine();
 }
 
-// A little above the usual size of the page, so that a page of a million
-// rows is not built through a chain of ever larger copies. Rows with long
-// values only make the buffer grow as usual.
-std::size_t pageSizeHint(const audit::Report& report, std::size_t totalRows) {
-  const audit::Coverage& c = report.Coverage;
-  return reportCss().size() + 16384 + rowBytes(report, totalRows) + (c.Receivers.size() + c.Gaps.size()) * 200 +
-         (c.Sysvals.size() + c.Inventory.size()) * 128;
-}
-
 }  // namespace
 
-base::Status RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                        std::string_view version, std::string_view inputHash, double windowSeconds, OutFile& to,
-                        std::size_t rowsForASecondThread) {
-  // The timeline divides by the window; a window that is not positive would
-  // put NaN or infinite bars on the page.
-  if (!(windowSeconds > 0) || !std::isfinite(windowSeconds)) return base::Fail("invalid report window");
-
-  const PageData data = BuildPageData(report, windowSeconds);
+void RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
+                std::string_view version, std::string_view inputHash, const ReportWindow& window, OutFile& to,
+                std::size_t rowsForASecondThread) {
+  const PageData data = BuildPageData(report, window.Seconds());
   const View w{report, metadata, version, inputHash, data};
   Page p(to);
   const std::size_t total = rowCount(report);
-  to.Expect(pageSizeHint(report, total));
   documentStart(p);
   header(p, w);
   verdict(p, w);
@@ -398,24 +389,6 @@ base::Status RenderPage(const audit::Report& report, const std::map<std::string,
   }
   p.endLine();
   documentEnd(p, w);
-  return {};
-}
-
-base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                                     std::string_view version, std::string_view inputHash, double windowSeconds,
-                                     std::size_t rowsForASecondThread) {
-  std::string page;
-  OutFile memory(page);
-  if (auto rendered = RenderPage(report, metadata, version, inputHash, windowSeconds, memory, rowsForASecondThread);
-      !rendered) {
-    return std::move(rendered).takeError();
-  }
-  return page;
-}
-
-base::Result<std::string> RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                                     std::string_view version, std::string_view inputHash, double windowSeconds) {
-  return RenderPage(report, metadata, version, inputHash, windowSeconds, kRowsForASecondThread);
 }
 
 }  // namespace tallowmere::render

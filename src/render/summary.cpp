@@ -21,7 +21,7 @@ std::string SummaryRelease(const std::map<std::string, std::string>& metadata) {
 }
 
 std::string SummaryJson(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                        std::int64_t windowSeconds) {
+                        const ReportWindow& window) {
   // Only the events listed in the sections are counted, so the counts add up
   // to the report's number of recorded production changes.
   std::map<std::string, std::int64_t> events;
@@ -35,7 +35,7 @@ std::string SummaryJson(const audit::Report& report, const std::map<std::string,
   writeCounts(w, "events_per_kind", events);
   writeCounts(w, "findings_per_kind", findings);
   w.Bool("coverage_complete", report.Coverage.Complete);
-  w.Int("window_seconds", windowSeconds);
+  w.Int("window_seconds", window.WholeSeconds());
   w.String("release", SummaryRelease(metadata));
   return w.Finish();
 }

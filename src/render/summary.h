@@ -1,10 +1,10 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <string>
 
 #include "audit/records.h"
+#include "render/report_window.h"
 
 namespace tallowmere::render {
 
@@ -15,6 +15,6 @@ std::string SummaryRelease(const std::map<std::string, std::string>& metadata);
 // summary.json: events per journal entry type over the sections, findings per
 // kind, the coverage verdict, the window in whole seconds and the release.
 std::string SummaryJson(const audit::Report& report, const std::map<std::string, std::string>& metadata,
-                        std::int64_t windowSeconds);
+                        const ReportWindow& window);
 
 }  // namespace tallowmere::render

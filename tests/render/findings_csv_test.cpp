@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "base/zone.h"
+#include "generated.h"
 
 namespace tallowmere::render {
 namespace {
@@ -25,14 +26,23 @@ audit::Finding eventFinding() {
   return f;
 }
 
-TEST(FindingsCsv, NoFindingsIsTheHeaderAlone) { EXPECT_EQ(FindingsCsv({}), kHeader); }
+// findings.csv as a run writes it for these findings.
+std::string csvOf(std::vector<audit::Finding> findings) {
+  audit::Report r;
+  const cctz::time_zone utc = cctz::utc_time_zone();
+  r.Coverage.Window = {base::Instant(1740787200, 0, utc), base::Instant(1740873600, 0, utc)};
+  r.Findings = std::move(findings);
+  return testing::GenerateInMemory(r)["findings.csv"];
+}
+
+TEST(FindingsCsv, NoFindingsIsTheHeaderAlone) { EXPECT_EQ(csvOf({}), kHeader); }
 
 TEST(FindingsCsv, EventRowAndCoverageGapRow) {
   audit::Finding gap;
   gap.Kind = "coverage_gap";
   gap.Severity = "high";
   gap.Detail = "No readable receiver covers 2025-03-01T00:00:00Z to 2025-03-01T01:00:00Z";
-  EXPECT_EQ(FindingsCsv({eventFinding(), gap}),
+  EXPECT_EQ(csvOf({eventFinding(), gap}),
             std::string(kHeader) +
                 "developer_changed_production,high,QSYS/QAUD0001/42,2025-03-01T09:30:00.5+01:00,PRODLIB,ORDENT,*PGM,"
                 "DEVJOE,Joe Dev,0123456789abcdef0123456789abcdef01234567,Developer changed production\n"
@@ -42,7 +52,7 @@ TEST(FindingsCsv, EventRowAndCoverageGapRow) {
 TEST(FindingsCsv, UtcTimeWithoutFraction) {
   audit::Finding f = eventFinding();
   f.Timestamp = base::Instant(1740817800, 0, cctz::utc_time_zone());
-  EXPECT_NE(FindingsCsv({f}).find(",2025-03-01T08:30:00Z,"), std::string::npos);
+  EXPECT_NE(csvOf({f}).find(",2025-03-01T08:30:00Z,"), std::string::npos);
 }
 
 // Guard first, then quoting, on every column alike.
@@ -92,7 +102,7 @@ TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
       if (i > 0) row += ',';
       if (i != 3) row += c.want;  // the unset timestamp stays empty
     }
-    EXPECT_EQ(FindingsCsv({f}), kHeader + row + "\n") << c.cell;
+    EXPECT_EQ(csvOf({f}), kHeader + row + "\n") << c.cell;
   }
 }
 

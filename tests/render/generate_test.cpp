@@ -12,6 +12,7 @@
 
 #include "base/digest.h"
 #include "base/zone.h"
+#include "generated.h"
 #include "render/summary.h"
 
 namespace tallowmere::render {
@@ -41,27 +42,34 @@ audit::EventResult eventOf(const std::string& type) {
 const std::map<std::string, std::string> kMetadata = {{"release", "7.5"}, {"system_name", "PROD1"},
                                                       {"ptf_level", "SF99950"}};
 
-FileMap generateOk(const audit::Report& r, std::string_view gitHead = "",
-                   const std::map<std::string, std::string>& metadata = kMetadata) {
-  auto files = Generate(metadata, "extract bytes\n", "config bytes\n", "f00d", r, gitHead);
-  EXPECT_TRUE(files.ok()) << (files.ok() ? "" : files.error());
-  return files.ok() ? *files : FileMap{};
+using FileMap = std::map<std::string, std::string>;
+
+FileMap generateOk(const audit::Report& r, std::string_view gitHead = "") {
+  const testing::Generated made = testing::GenerateInMemory(
+      r, {.metadata = kMetadata,
+          .version = "f00d",
+          .inputs = {base::digest("extract bytes\n"), base::digest("config bytes\n")},
+          .gitHead = std::string(gitHead)});
+  EXPECT_TRUE(made.status.ok()) << (made.status.ok() ? "" : made.status.error());
+  return made.files;
 }
+
+base::Status statusOf(const audit::Report& r) { return testing::GenerateInMemory(r).status; }
 
 TEST(Generate, RefusesAnEmptyOrReversedWindow) {
   audit::Report r = sampleReport();
   r.Coverage.Window.End = r.Coverage.Window.Start.In(*base::LoadZone("Europe/Berlin"));
-  auto same = Generate(kMetadata, "", "", "v", r, "");
+  auto same = statusOf(r);
   ASSERT_FALSE(same.ok());
   EXPECT_EQ(same.error(), "invalid report window");
 
   r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds() - 1, 999999999, kUtc);
-  auto reversed = Generate(kMetadata, "", "", "v", r, "");
+  auto reversed = statusOf(r);
   ASSERT_FALSE(reversed.ok());
   EXPECT_EQ(reversed.error(), "invalid report window");
 
   r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds(), 1, kUtc);
-  EXPECT_TRUE(Generate(kMetadata, "", "", "v", r, "").ok());
+  EXPECT_TRUE(statusOf(r).ok());
 }
 
 TEST(Generate, SummaryWithoutEventsOrFindings) {

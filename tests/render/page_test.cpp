@@ -1,4 +1,5 @@
-// Renders crafted reports and reads the page back line by line.
+// Renders crafted reports through Generate and reads the page back line by
+// line.
 #include "render/page.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +9,7 @@
 
 #include "base/utf8.h"
 #include "base/zone.h"
+#include "generated.h"
 #include "render/report_css.h"
 
 // Records are built with designated initializers that name only the fields a
@@ -75,10 +77,12 @@ audit::Report sampleReport() {
 const std::map<std::string, std::string> kMeta = {
     {"system_name", "PROD1"}, {"release", "7.5"}, {"ptf_level", "SF99750 24"}};
 
-std::string render(const audit::Report& r, const std::map<std::string, std::string>& meta = kMeta) {
-  auto page = RenderPage(r, meta, kVersion, kHash, (r.Coverage.Window.End - r.Coverage.Window.Start).Seconds());
-  EXPECT_TRUE(page.ok()) << page.error();
-  return page.ok() ? *page : std::string();
+// The page as a run writes it, with the input hash and version given.
+std::string render(const audit::Report& r, const std::map<std::string, std::string>& meta = kMeta,
+                   const std::string& version = kVersion, const std::string& inputHash = kHash,
+                   const base::RunPlan& plan = base::kRunPlan) {
+  return testing::GenerateInMemory(r, {.metadata = meta, .version = version, .inputs = {inputHash, ""}, .plan = plan})
+      ["report.html"];
 }
 
 // The page's lines with the style sheet taken out, which alone may span lines.
@@ -275,15 +279,6 @@ TEST(RenderPage, ThreeSecondWindowBarsAreUnrounded) {
                         R"(height="10"/></svg>)"));
 }
 
-TEST(RenderPage, RefusesAWindowThatIsNotPositive) {
-  const audit::Report r = sampleReport();
-  for (const double w : {0.0, -1.0, std::numeric_limits<double>::quiet_NaN()}) {
-    const auto page = RenderPage(r, kMeta, kVersion, kHash, w);
-    ASSERT_FALSE(page.ok());
-    EXPECT_EQ(page.error(), "invalid report window");
-  }
-}
-
 // Puts one text into every value the page shows from the inputs.
 audit::Report withEveryText(const std::string& v) {
   audit::Report r = sampleReport();
@@ -346,12 +341,10 @@ TEST(RenderPage, CutInTwoItIsTheSamePage) {
       }
       r.Sections.push_back(s);
     }
-    const double seconds = (r.Coverage.Window.End - r.Coverage.Window.Start).Seconds();
-    auto one = RenderPage(r, kMeta, kVersion, kHash, seconds, SIZE_MAX);
-    auto two = RenderPage(r, kMeta, kVersion, kHash, seconds, 0);
-    ASSERT_TRUE(one.ok() && two.ok()) << c.name;
-    EXPECT_EQ(*two, *one) << c.name;
-    EXPECT_EQ(*one, render(r)) << c.name;
+    const std::string one = render(r, kMeta, kVersion, kHash, {.rowsForASecondThread = SIZE_MAX});
+    const std::string two = render(r, kMeta, kVersion, kHash, {.rowsForASecondThread = 0});
+    EXPECT_EQ(two, one) << c.name;
+    EXPECT_EQ(one, render(r)) << c.name;
   }
 }
 
@@ -359,14 +352,8 @@ TEST(RenderPage, HostileValuesStayText) {
   const std::string hostile = std::string("\"><script>alert('x')</script><img src=x onerror=alert(1)> +1 &amp; ") +
                               std::string("\0", 1) + "\xFF\xC0\xAF" + "\n";
   const std::map<std::string, std::string> meta = {{"system_name", hostile}, {"release", hostile}};
-  const std::string bad = [&] {
-    auto p = RenderPage(withEveryText(hostile), meta, hostile, hostile, 36000);
-    return p.ok() ? *p : std::string();
-  }();
-  const std::string plain = [&] {
-    auto p = RenderPage(withEveryText("v"), {{"system_name", "v"}, {"release", "v"}}, "v", "v", 36000);
-    return p.ok() ? *p : std::string();
-  }();
+  const std::string bad = render(withEveryText(hostile), meta, hostile, hostile);
+  const std::string plain = render(withEveryText("v"), {{"system_name", "v"}, {"release", "v"}}, "v", "v");
 
   // The same elements and attributes: every markup character the page holds
   // is one of its own.

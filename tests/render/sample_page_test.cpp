@@ -10,7 +10,7 @@
 #include <fstream>
 
 #include "base/zone.h"
-#include "render/page.h"
+#include "generated.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -80,10 +80,11 @@ TEST(SamplePage, WritesReportForBrowserCheck) {
 
   const std::map<std::string, std::string> meta = {
       {"system_name", "PROD1"}, {"release", "7.5"}, {"ptf_level", "SF99750 24"}};
-  auto page = RenderPage(r, meta, "0123456789abcdef0123456789abcdef01234567", std::string(64, 'e'), 86400);
-  ASSERT_TRUE(page.ok()) << page.error();
+  const testing::Generated made = testing::GenerateInMemory(
+      r, {.metadata = meta, .version = "0123456789abcdef0123456789abcdef01234567", .inputs = {std::string(64, 'e'), ""}});
+  ASSERT_TRUE(made.status.ok()) << made.status.error();
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << *page;
+  out << made["report.html"];
   ASSERT_TRUE(out.good()) << path;
 }
 

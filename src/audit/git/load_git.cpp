@@ -7,7 +7,6 @@
 #include "audit/git/parse_history.h"
 #include "audit/git/run_git.h"
 #include "base/deferred.h"
-#include "base/os/thread.h"
 #include "base/text.h"
 
 namespace tallowmere::audit {
@@ -82,14 +81,14 @@ base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop) 
   // a failing log is reported first, and ends the merges' git children.
   if (stop.stop_requested()) return stopped();
   const std::string from = result.Head;
+  // Off the critical path, and so are the git children it starts: it gives
+  // way to the log (base/run_plan.h).
   base::Deferred<base::Result<MergeReductions>> merges(true, [&](std::stop_token own) {
-    // Off the critical path, and so are the git children it starts.
-    base::os::LowerThreadPriority();
     std::stop_source either;
     std::stop_callback byCaller(stop, [&] { either.request_stop(); });
     std::stop_callback byOwner(own, [&] { either.request_stop(); });
     return reduceMergesFrom(repo, from, either.get_token());
-  });
+  }, base::kGiveWayToGit);
   auto log = runGit(repo, logCommand(result.Head, false), stop);
   if (!log) return std::move(log).takeError();
   auto parsed = parseHistory(*log);

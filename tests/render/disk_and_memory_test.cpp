@@ -1,4 +1,5 @@
-#include "render/publish_report.h"
+// The same Generate into a directory on disk and into memory.
+#include "render/generate.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <sstream>
 
 #include "base/digest.h"
+#include "generated.h"
 #include "render/out_file.h"
+#include "render/output_directory.h"
 
 namespace tallowmere::render {
 namespace {
@@ -76,7 +79,7 @@ audit::Report reportOf(std::size_t findings, std::size_t changes) {
   return r;
 }
 
-class PublishReportTest : public ::testing::Test {
+class DiskAndMemoryTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::random_device rd;
@@ -98,10 +101,10 @@ class PublishReportTest : public ::testing::Test {
   fs::path root_;
 };
 
-// Made straight into the staging directory a piece at a time, on one thread
-// or on three, the files are byte for byte those made in memory, and the
-// manifest's digests are those of the files as written.
-TEST_F(PublishReportTest, WritesTheFilesGenerateMakesInMemory) {
+// Made into the staging directory a piece at a time, on three threads, the
+// files are byte for byte those made in memory on one, and the manifest's
+// digests are those of the files as written.
+TEST_F(DiskAndMemoryTest, WritesTheFilesGenerateMakesInMemory) {
   struct Case {
     const char* name;
     std::size_t findings;
@@ -110,10 +113,17 @@ TEST_F(PublishReportTest, WritesTheFilesGenerateMakesInMemory) {
   for (const Case c : {Case{"small, one thread", 3, 5}, Case{"large, three threads", 10000, 30000}}) {
     const audit::Report r = reportOf(c.findings, c.changes);
     const std::string target = at(std::string("out-") + (c.changes > 100 ? "large" : "small"));
-    const auto published = PublishReport(target, kMeta, kInputs, kVersion, r, std::string(40, 'e'));
+    OutputDirectory directory(target);
+    const auto published = Generate(kMeta, kInputs, kVersion, r, std::string(40, 'e'), directory);
     ASSERT_TRUE(published.ok()) << c.name << ": " << published.error();
-    const auto files = Generate(kMeta, kInputs, kVersion, r, std::string(40, 'e'));
-    ASSERT_TRUE(files.ok()) << c.name;
+    const testing::Generated inMemory = testing::GenerateInMemory(
+        r, {.metadata = kMeta,
+            .version = kVersion,
+            .inputs = kInputs,
+            .gitHead = std::string(40, 'e'),
+            .plan = {.bytesToHashBeside = SIZE_MAX, .findingsForASecondThread = SIZE_MAX, .rowsForASecondThread = SIZE_MAX}});
+    ASSERT_TRUE(inMemory.status.ok()) << c.name;
+    const auto* files = &inMemory.files;
 
     EXPECT_EQ(entries(target), (std::vector<std::string>{"findings.csv", "manifest.json", "report.html",
                                                          "summary.json"}))
@@ -134,23 +144,27 @@ TEST_F(PublishReportTest, WritesTheFilesGenerateMakesInMemory) {
   EXPECT_EQ(entries(root_), (std::vector<std::string>{"out-large", "out-small"}));
 }
 
-// Generate's error comes before anything is made on disk, even where the
+// The window's error comes before anything is made on disk, even where the
 // publication would fail too; then the publication's.
-TEST_F(PublishReportTest, WindowErrorFirstThenThePublicationsAndNothingLeftBehind) {
+TEST_F(DiskAndMemoryTest, WindowErrorFirstThenThePublicationsAndNothingLeftBehind) {
   audit::Report reversed = reportOf(1, 1);
   reversed.Coverage.Window.End = reversed.Coverage.Window.Start;
 
-  auto st = PublishReport(at("a/b/out"), kMeta, kInputs, kVersion, reversed, "");
+  auto publish = [&](const std::string& target, const audit::Report& r) {
+    OutputDirectory directory(target);
+    return Generate(kMeta, kInputs, kVersion, r, "", directory);
+  };
+  auto st = publish(at("a/b/out"), reversed);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error(), "invalid report window");
   EXPECT_FALSE(fs::exists(root_ / "a"));
 
   fs::create_directory(root_ / "taken");
-  st = PublishReport(at("taken"), kMeta, kInputs, kVersion, reversed, "");
+  st = publish(at("taken"), reversed);
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error(), "invalid report window");
 
-  st = PublishReport(at("taken"), kMeta, kInputs, kVersion, reportOf(1, 1), "");
+  st = publish(at("taken"), reportOf(1, 1));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error(), "output path exists: " + at("taken") + "; choose a new --out directory");
   EXPECT_EQ(entries(root_), std::vector<std::string>{"taken"});

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// How one `report` run shares its work among threads, the processor and the
+// heap. Every decision of the kind lives here, with the reason for it; the
+// code that carries one out names the member it follows.
+//
+// The run, stage by stage (cli/run.cpp lists them in this order):
+//
+//   read the configuration      main thread
+//   reserve the heap            main thread, before any second thread
+//   read the Git history        its own thread from here on, with --repo;
+//                               normal priority, because the run waits for it
+//   read and parse the extract  with --repo: a thread that gives way to git
+//     + hash both inputs          (kGiveWayToGit), ended before the history is
+//     + analyse what needs no     taken, so every later stage runs at normal
+//       history                   priority; without --repo: the main thread.
+//                               The inputs are hashed on a thread of their own
+//                               from bytesToHashBeside on
+//   take the history            main thread waits for git
+//   finish the analysis         main thread
+//   generate and publish        main thread renders the page; findings.csv and
+//                               summary.json beside it from
+//                               findingsForASecondThread on; the page's second
+//                               half on another thread from
+//                               rowsForASecondThread on
+//
+// Results are taken where a single thread would have computed them, so the
+// files a run writes and the error it reports are the same on any number of
+// cores and for any of these thresholds (base::Deferred).
+//
+// Inside the history, the merges are read and reduced on a thread of their
+// own beside the log of the whole history; that thread gives way to git too.
+//
+// Priorities. A thread that gives way lowers itself when it starts (a nice
+// value of 10 on Linux, below normal on Windows) and keeps that priority until
+// it ends; no thread is ever raised again, because an unprivileged process on
+// Linux may not lower its nice value. So work that must run at normal
+// priority is never started from a thread that gives way: on Linux it would
+// inherit the lower priority, on Windows it would not, and the two would
+// differ. Child processes started by a lowered thread give way as well on
+// both platforms. With a core to spare, a lowered thread runs as fast as any.
+namespace tallowmere::base {
+
+enum class Priority {
+  Normal,
+  // On a shared core, gives the processor to work of normal priority.
+  GiveWay,
+};
+
+// Work done while git's log runs, which the run then waits for: on a machine
+// with fewer cores than busy threads, the log must not wait for it.
+inline constexpr Priority kGiveWayToGit = Priority::GiveWay;
+
+// From which size a piece of work goes to a second thread. Below each, a
+// thread's start and the hand-over of its result cost about what the thread
+// saves (measured with bench_render and bench/e2e on 2 cores).
+struct RunPlan {
+  // Extract size in bytes from which both inputs are hashed beside the
+  // extract's parse: SHA-256 runs at about 1 GB/s, so below 1 MiB the
+  // hashing takes about a millisecond.
+  std::size_t bytesToHashBeside = std::size_t{1} << 20;
+  // Findings from which findings.csv and summary.json are made beside the
+  // page: 5,000 rows of findings.csv take a few milliseconds.
+  std::size_t findingsForASecondThread = 5000;
+  // Rows of findings and changes from which the page's rows are cut in two
+  // halves of about the same weight, the second rendered on another thread
+  // in pieces of 8 MiB; 20,000 rows are about 10 MB of page.
+  std::size_t rowsForASecondThread = 20000;
+};
+
+// The plan every run follows. Tests give other thresholds (0, or the
+// largest size) to take the one-thread and the many-thread way through the
+// same code.
+inline constexpr RunPlan kRunPlan{};
+
+// The heap a run reserves before it reads an extract of extractBytes
+// (base::os::ReserveHeap): about four and a half times the extract is held
+// at the peak (the records, the report and the output files' pieces), so six
+// times leaves room to spare, with a floor of 64 MiB for the configuration
+// and the history. On a virtual machine each first touch of a 4 KiB page
+// costs about 15 µs: a run that holds a gigabyte would otherwise spend
+// seconds in the kernel.
+std::size_t HeapForExtract(std::uint64_t extractBytes);
+
+}  // namespace tallowmere::base

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "base/os/fs.h"
+#include "render/output_sink.h"
+
+namespace tallowmere::render {
+
+// The output files made into a new directory at the target, which appears
+// whole by one rename or not at all, and never replaces or adds to an
+// existing path:
+//   Open     checks that nothing exists at the target ("output path exists:
+//            %s; choose a new --out directory"), makes its parent with any
+//            missing ancestors (mode 0700; they stay), a staging directory
+//            ".tallowmere-<random>" inside the parent (mode 0700), and the four
+//            files in it (mode 0600), in their fixed order;
+//   Publish  checks the target again ("output path appeared during
+//            generation: %s") and renames the staging directory to it without
+//            replacing anything.
+// Every other failure is the system's error unchanged. The object owns the
+// staging directory: every way out that is not a successful Publish removes
+// it with everything in it (a failed removal is ignored: the error that ended
+// the run matters more). The messages name the target as the user gave it.
+class OutputDirectory final : public OutputSink {
+ public:
+  explicit OutputDirectory(std::string target);
+  OutputDirectory(const OutputDirectory&) = delete;
+  OutputDirectory& operator=(const OutputDirectory&) = delete;
+  ~OutputDirectory() override;
+
+  base::Status Open() override;
+  base::Status Append(Output file, std::string_view bytes) override;
+  base::Status Close(Output file) override;
+  base::Status Publish() override;
+
+ private:
+  const std::string target_;  // as the user gave it
+  std::string staging_;       // made by Open; empty before, and once published
+  // Open from Open until closed; each used by the one thread making that file.
+  PerOutput<base::os::NewFile> files_;
+};
+
+}  // namespace tallowmere::render

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string_view>
+
+#include "base/result.h"
+#include "render/outputs.h"
+
+namespace tallowmere::render {
+
+// Where the four output files go as they are made: a new directory on disk
+// (OutputDirectory, what a run writes) or memory (MemoryOutput, for tests and
+// fuzzing). Generate is the only caller, and the same code serves both.
+//
+// The calls come in this order: Open once; then Append and Close for each
+// file, the files possibly on different threads at once, each file on one
+// thread at a time and closed once; then Publish once, after every file was
+// closed without failure. A sink that is destroyed without Publish having
+// succeeded leaves nothing of its files behind.
+class OutputSink {
+ public:
+  virtual ~OutputSink() = default;
+
+  // Makes the four files, empty, in their fixed order; the first failure
+  // ends it.
+  virtual base::Status Open() = 0;
+  // Appends bytes to one open file.
+  virtual base::Status Append(Output file, std::string_view bytes) = 0;
+  // Ends one file; some file systems report a failed write only here.
+  virtual base::Status Close(Output file) = 0;
+  // Makes the four files the output, all at once.
+  virtual base::Status Publish() = 0;
+};
+
+}  // namespace tallowmere::render
