@@ -7,6 +7,11 @@
 #include <string>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace tallowmere::base {
 namespace {
 
@@ -48,6 +53,24 @@ TEST(Deferred, DroppedUntakenTheWorkIsAskedToStopAndWaitedFor) {
   }
   EXPECT_TRUE(stopped);
 }
+
+#ifdef __linux__
+// A thread that gives way lowers itself alone, for as long as it runs: its
+// owner, and so what runs after it, keeps its priority.
+TEST(Deferred, GivingWayLowersTheWorkersThreadOnly) {
+  const auto nice = [] { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(::gettid())); };
+  const int owner = nice();
+  if (owner >= 10) GTEST_SKIP() << "the test itself runs at a nice value of 10 or more";
+  Deferred<int> lowered(true, [&](std::stop_token) { return nice(); }, Priority::GiveWay);
+  EXPECT_GT(lowered.Take(), owner);
+  Deferred<int> normal(true, [&](std::stop_token) { return nice(); });
+  EXPECT_EQ(normal.Take(), owner);
+  // Not on a thread, the work runs at its owner's priority.
+  Deferred<int> inline_(false, [&](std::stop_token) { return nice(); }, Priority::GiveWay);
+  EXPECT_EQ(inline_.Take(), owner);
+  EXPECT_EQ(nice(), owner);
+}
+#endif
 
 }  // namespace
 }  // namespace tallowmere::base
