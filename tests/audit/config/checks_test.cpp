@@ -2,11 +2,10 @@
 // and which fault wins when a file has several.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "audit/config/parse_config.h"
+#include "support/files.h"
 
 namespace tallowmere::audit {
 namespace {
@@ -258,9 +257,8 @@ source_mapping:
 }
 
 TEST(ConfigChecks, ExampleConfigurationParses) {
-  std::ifstream f(std::string(TM_SOURCE_DIR) + "/examples/minimal/tallowmere.yaml", std::ios::binary);
-  ASSERT_TRUE(f) << "examples/minimal/tallowmere.yaml missing";
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string bytes = tallowmere::testing::ReadSourceFile("examples/minimal/tallowmere.yaml");
+  ASSERT_FALSE(bytes.empty()) << "examples/minimal/tallowmere.yaml missing";
   auto r = ParseConfig(bytes);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->SystemTimezone, "Europe/Paris");

@@ -11,12 +11,12 @@
 namespace tallowmere::audit {
 namespace {
 
-using testing::ReadText;
+using testing::ReadFileBytes;
 using testing::Repo;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
-using testing::Scratch;
-using testing::WriteFile;
+using testing::TempDir;
+using testing::WriteFileBytes;
 #ifndef _WIN32
 using testing::WriteScript;
 #endif
@@ -78,22 +78,22 @@ class FakeGit {
     Answer("rev-parse--verify", std::string(kHead) + "\n");
   }
   void Answer(const std::string& sub, const std::string& out, int status = 0) {
-    WriteFile(tmp_.path() / (sub + ".out"), out);
-    WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
+    WriteFileBytes(tmp_.path() / (sub + ".out"), out);
+    WriteFileBytes(tmp_.path() / (sub + ".status"), std::to_string(status));
     if (sub == "log") Answer("log--merges", out, status);
   }
-  void Stay(const std::string& sub) { WriteFile(tmp_.path() / (sub + ".stay"), ""); }
-  std::string Input(const std::string& sub) const { return ReadText(tmp_.path() / (sub + ".in")); }
+  void Stay(const std::string& sub) { WriteFileBytes(tmp_.path() / (sub + ".stay"), ""); }
+  std::string Input(const std::string& sub) const { return ReadFileBytes(tmp_.path() / (sub + ".in")); }
   std::vector<std::string> Args(const std::string& sub) const {
-    return splitNul(ReadText(tmp_.path() / (sub + ".args")));
+    return splitNul(ReadFileBytes(tmp_.path() / (sub + ".args")));
   }
   std::vector<std::string> Env(const std::string& sub) const {
-    return splitNul(ReadText(tmp_.path() / (sub + ".env")));
+    return splitNul(ReadFileBytes(tmp_.path() / (sub + ".env")));
   }
   bool Ran(const std::string& sub) const { return fs::exists(tmp_.path() / (sub + ".args")); }
 
  private:
-  Scratch tmp_;
+  TempDir tmp_;
   ScopedEnv path_;
 };
 
@@ -394,7 +394,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
 
 #ifndef _WIN32
 TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "clone");
   repo.Write("a", "a\n");
   const std::string head = repo.Commit("one");
@@ -422,7 +422,7 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
 }
 #else
 TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "clone");
   repo.Write("a", "a\n");
   const std::string head = repo.Commit("one");
@@ -456,7 +456,7 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
 #endif
 
 TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
-  Scratch empty;
+  TempDir empty;
   ScopedEnv path("PATH", empty.str());
   auto got = LoadGit(empty.str());
   ASSERT_FALSE(got.ok());
