@@ -7,6 +7,7 @@
 
 #include "audit/git/load_git.h"
 #include "git_fixture.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::audit {
 namespace {
@@ -16,6 +17,7 @@ using testing::Repo;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
 using testing::TempDir;
+using testing::WithNuls;
 using testing::WriteFileBytes;
 #ifndef _WIN32
 using testing::WriteScript;
@@ -97,16 +99,7 @@ class FakeGit {
   ScopedEnv path_;
 };
 
-// "|" stands for NUL.
-std::string z(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c == '|') c = '\0';
-  }
-  return out;
-}
-
-const std::string kHeader = z("|abc|Dev@X.COM|2024-01-02T03:04:05Z||");
+const std::string kHeader = WithNuls("|abc|Dev@X.COM|2024-01-02T03:04:05Z||");
 
 TEST(GitInvocation, ParseErrorsOfTheHistory) {
   struct Case {
@@ -114,10 +107,10 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {z("|abc|e@x|"), "truncated local Git commit"},
-      {z("|abc|e@x|not-a-date||"), "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
-      {z("\nM|a|"), "invalid local Git path record"},
-      {kHeader + z("\nMM|a|"), "unexpected local Git status \"MM\""},
+      {WithNuls("|abc|e@x|"), "truncated local Git commit"},
+      {WithNuls("|abc|e@x|not-a-date||"), "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
+      {WithNuls("\nM|a|"), "invalid local Git path record"},
+      {kHeader + WithNuls("\nMM|a|"), "unexpected local Git status \"MM\""},
       {kHeader + "\nM", "invalid local Git path record"},
   };
   for (const Case& c : cases) {
@@ -159,7 +152,8 @@ const std::string kTrees = object(kRoot, "tree", entry("100644", "a", 'x') + ent
                            object(kDir, "tree", entry("100644", "f", '\x01'));
 
 TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
-  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  const std::string log =
+      WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
   // Asked for level by level: the three commits, their root, then "dir".
   const std::string answers = kCommits + kTrees;
   {
@@ -203,8 +197,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_EQ(git.Input("cat-file--batch"),
               kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
   }
-  for (const std::string& merges : {std::string(), z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " +
-                                                      kParent2 + "|")}) {
+  for (const std::string& merges :
+       {std::string(), WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|")}) {
     // The merges are read and reduced beside the whole log, by a log of
     // their own; a merge that log leaves out, or lists with other paths, is
     // reduced on its own, one object at a time, to the same result.
@@ -224,7 +218,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
   {
     // A history without merges starts no lookup child.
     FakeGit git;
-    git.Answer("log", z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
+    git.Answer("log", WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
     auto got = LoadGit("/some/clone");
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_FALSE(git.Ran("cat-file"));
@@ -233,8 +227,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     // Ids that are not full ones (no real git prints such) are looked up one
     // by one, as the tree lookup is fixed.
     FakeGit git;
-    git.Answer("log", z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
-    git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
+    git.Answer("log", WithNuls("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
+    git.Answer("ls-tree", WithNuls("100644 blob 0123abcd\tdir/f|"));
     auto got = LoadGit("/some/clone");
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
@@ -247,7 +241,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
 }
 
 TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
-  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  const std::string log =
+      WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
   const std::string root = object(kMerge, "commit", "tree " + kRoot + "\n");
   const std::string parents = kCommits.substr(kCommits.find(kParent1 + " commit"));
   const std::string invalid = "invalid local Git tree entry";
