@@ -4,16 +4,13 @@
 
 #include <string>
 
-#include "base/zone.h"
+#include "support/zones.h"
 
 namespace tallowmere::base {
 namespace {
 
-cctz::time_zone zone(const char* name) {
-  auto z = LoadZone(name);
-  EXPECT_TRUE(z.ok()) << name;
-  return z.ok() ? *z : cctz::utc_time_zone();
-}
+using tallowmere::testing::ParisZone;
+using tallowmere::testing::Zone;
 
 constexpr std::int64_t k20240301T10 = 1709287200;  // 2024-03-01T10:00:00Z
 
@@ -24,7 +21,7 @@ TEST(Instant, ZeroIsTheFirstMomentOfYearOne) {
   EXPECT_EQ(zero, Instant::Zero());
   EXPECT_EQ(FormatRfc3339(zero, true), "0001-01-01T00:00:00Z");
   // Whatever zone it is shown in, it is still unset.
-  EXPECT_TRUE(zero.In(zone("Europe/Paris")).IsZero());
+  EXPECT_TRUE(zero.In(ParisZone()).IsZero());
   EXPECT_FALSE(Instant(Instant::kZeroSeconds, 1, cctz::utc_time_zone()).IsZero());
   EXPECT_FALSE(Instant(0, 0, cctz::utc_time_zone()).IsZero());
   EXPECT_LT(zero, Instant(0, 0, cctz::utc_time_zone()));
@@ -32,15 +29,15 @@ TEST(Instant, ZeroIsTheFirstMomentOfYearOne) {
 
 TEST(Instant, ComparesByThePointInTimeAlone) {
   const Instant utc(k20240301T10, 0, cctz::utc_time_zone());
-  const Instant paris = utc.In(zone("Europe/Paris"));
-  const Instant newYork = utc.In(zone("America/New_York"));
+  const Instant paris = utc.In(ParisZone());
+  const Instant newYork = utc.In(Zone("America/New_York"));
   EXPECT_EQ(utc, paris);
   EXPECT_EQ(paris, newYork);
   EXPECT_EQ(FormatRfc3339(utc, false), "2024-03-01T10:00:00Z");
   EXPECT_EQ(FormatRfc3339(paris, false), "2024-03-01T11:00:00+01:00");
   EXPECT_EQ(FormatRfc3339(newYork, false), "2024-03-01T05:00:00-05:00");
 
-  const Instant later(k20240301T10, 1, zone("Asia/Tokyo"));
+  const Instant later(k20240301T10, 1, Zone("Asia/Tokyo"));
   EXPECT_LT(paris, later);
   EXPECT_GT(later, newYork);
   EXPECT_NE(later, utc);
@@ -49,7 +46,7 @@ TEST(Instant, ComparesByThePointInTimeAlone) {
 
 TEST(Instant, DifferenceBorrowsFromTheSeconds) {
   const Instant a(100, 250000000, cctz::utc_time_zone());
-  const Instant b(98, 750000000, zone("Europe/Paris"));
+  const Instant b(98, 750000000, ParisZone());
   const Duration d = a - b;
   EXPECT_EQ(d.seconds, 1);
   EXPECT_EQ(d.nanos, 500000000);
@@ -83,14 +80,14 @@ TEST(FormatRfc3339, OwnZoneOffsetAndFraction) {
       {253402300799 - 3600, 0, "Europe/Paris", "9999-12-31T23:59:59+01:00", "9999-12-31T23:59:59+01:00"},
   };
   for (const auto& c : cases) {
-    const Instant t(c.seconds, c.nanos, zone(c.zone));
+    const Instant t(c.seconds, c.nanos, Zone(c.zone));
     EXPECT_EQ(FormatRfc3339(t, true), c.withFraction);
     EXPECT_EQ(FormatRfc3339(t, false), c.without);
   }
 }
 
 TEST(Instant, OffsetFollowsTheZoneRules) {
-  const cctz::time_zone paris = zone("Europe/Paris");
+  const cctz::time_zone paris = ParisZone();
   EXPECT_EQ(Instant(k20240301T10, 0, paris).OffsetSeconds(), 3600);
   EXPECT_EQ(Instant(1719835200, 0, paris).OffsetSeconds(), 7200);  // 2024-07-01T12:00:00Z
   EXPECT_EQ(Instant(k20240301T10, 0, cctz::utc_time_zone()).OffsetSeconds(), 0);

@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <random>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "base/os/fs.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::base::os {
 namespace {
@@ -34,12 +34,12 @@ TEST(ReserveHeap, AllocationsBelowAndBeyondItStayUsable) {
 }
 
 TEST(FileSize, FollowsLinksAndNamesTheMissingPath) {
-  const fs::path dir = fs::temp_directory_path() / ("tallowmere-size-" + std::to_string(std::random_device{}()));
-  fs::create_directory(dir);
+  const tallowmere::testing::TempDir scratch;
+  const fs::path& dir = scratch.path();
   const fs::path file = dir / "extract.csv";
-  std::ofstream(file, std::ios::binary) << std::string(12345, 'x');
+  tallowmere::testing::WriteFileBytes(file, std::string(12345, 'x'));
   EXPECT_EQ(FileSize(file.string()).value(), 12345u);
-  std::ofstream(dir / "empty.csv", std::ios::binary).flush();
+  tallowmere::testing::WriteFileBytes(dir / "empty.csv", "");
   EXPECT_EQ(FileSize((dir / "empty.csv").string()).value(), 0u);
 #ifndef _WIN32
   fs::create_symlink(file, dir / "link.csv");
@@ -54,7 +54,6 @@ TEST(FileSize, FollowsLinksAndNamesTheMissingPath) {
 #else
   EXPECT_EQ(size.error(), "stat " + missing + ": no such file or directory");
 #endif
-  fs::remove_all(dir);
 }
 
 }  // namespace

@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::base::os {
 namespace {
@@ -27,26 +29,16 @@ namespace fs = std::filesystem;
 
 class ProcessTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string templ = (fs::temp_directory_path() / "tm-proc-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(templ.data()), nullptr);
-    dir_ = templ;
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  // An executable shell script at dir_/rel.
+  // A shell script at dir_/rel, executable unless mode says otherwise.
   std::string script(const std::string& rel, const std::string& body, unsigned mode = 0755) {
     const fs::path p = dir_ / rel;
-    fs::create_directories(p.parent_path());
-    std::ofstream(p) << "#!/bin/sh\n" << body;
-    ::chmod(p.c_str(), mode);
+    tallowmere::testing::WriteScript(p, body, mode);
     return p.string();
   }
   std::vector<std::string> pathEnv(const std::string& path) { return {"PATH=" + path}; }
 
-  fs::path dir_;
+  const tallowmere::testing::TempDir scratch_;  // the test's files, removed with the fixture
+  const fs::path dir_ = scratch_.path();
 };
 
 const std::string kSystemPath = "/usr/local/bin:/usr/bin:/bin";
@@ -101,7 +93,7 @@ TEST_F(ProcessTest, ExitStatusSignalAndStartFailureAreToldApart) {
 
   // Found but not runnable: a script whose interpreter does not exist.
   const std::string broken = dir_.string() + "/broken";
-  std::ofstream(broken) << "#!/nonexistent/interpreter\n";
+  tallowmere::testing::WriteFileBytes(broken, "#!/nonexistent/interpreter\n");
   ::chmod(broken.c_str(), 0755);
   const ProcessResult unstartable = RunProcess({broken, {}, pathEnv(kSystemPath)});
   EXPECT_FALSE(unstartable.started);

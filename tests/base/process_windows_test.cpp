@@ -9,10 +9,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
 
 #include "base/os/process.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::base::os {
 namespace {
@@ -23,14 +23,6 @@ const std::string kPrintArgs = TM_PRINT_ARGS;
 
 class ProcessWindowsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("tm-proc-" + std::to_string(std::random_device{}()));
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
   // A copy of the printing child at dir_/rel.
   std::string program(const std::string& rel) {
     const fs::path p = dir_ / rel;
@@ -38,12 +30,10 @@ class ProcessWindowsTest : public ::testing::Test {
     fs::copy_file(kPrintArgs, p);
     return p.string();
   }
-  void file(const std::string& rel) {
-    fs::create_directories((dir_ / rel).parent_path());
-    std::ofstream(dir_ / rel) << "@echo decoy\r\n";
-  }
+  void file(const std::string& rel) { tallowmere::testing::WriteFileBytes(dir_ / rel, "@echo decoy\r\n"); }
 
-  fs::path dir_;
+  const tallowmere::testing::TempDir scratch_;  // the test's files, removed with the fixture
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ProcessWindowsTest, ArgumentsAndEnvironmentArePassedExactly) {

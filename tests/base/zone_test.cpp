@@ -4,8 +4,9 @@
 #include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
+
+#include "support/temp_dir.h"
 
 namespace tallowmere::base {
 namespace {
@@ -23,9 +24,8 @@ void setVariable(const char* name, const std::string& value) {
 // host's database pointed at an empty folder, a zone not loaded before in
 // this process still loads, with its real rules.
 TEST(LoadZone, NeedsNoHostDatabase) {
-  const auto empty = std::filesystem::temp_directory_path() / "tallowmere-empty-tzdir";
-  std::filesystem::create_directories(empty);
-  setVariable("TZDIR", empty.string());
+  const tallowmere::testing::TempDir empty;
+  setVariable("TZDIR", empty.str());
   setVariable("TZ", ":/nonexistent/zone");
 
   const auto tokyo = LoadZone("Asia/Tokyo");
@@ -39,7 +39,6 @@ TEST(LoadZone, NeedsNoHostDatabase) {
 
   setVariable("TZDIR", "");
   setVariable("TZ", "");
-  std::filesystem::remove(empty);
 }
 
 TEST(LoadZone, UtcIsAlwaysFound) {

@@ -4,25 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "support/run_cli.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::testing {
 namespace {
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) s.replace(p, from.size(), to);
-  return s;
-}
-
-std::string replaceOnce(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t p = s.find(from);
-  EXPECT_NE(p, std::string::npos) << from;
-  if (p != std::string::npos) s.replace(p, from.size(), to);
-  return s;
-}
 
 struct Outcome {
   RunResult result;
@@ -46,8 +36,8 @@ TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
   ASSERT_FALSE(example.empty());
   const std::vector<std::pair<const char*, std::string>> variants = {
       {"as shipped", example},
-      {"semicolons", replaceAll(example, ",", ";")},
-      {"byte-order mark and CR LF", "\xEF\xBB\xBF" + replaceAll(example, "\n", "\r\n")},
+      {"semicolons", ReplaceAll(example, ",", ";")},
+      {"byte-order mark and CR LF", "\xEF\xBB\xBF" + ReplaceAll(example, "\n", "\r\n")},
       {"no final line end", example.substr(0, example.size() - 1)},
   };
   for (const auto& [name, bytes] : variants) {
@@ -74,17 +64,17 @@ TEST(ExtractRun, DamagedExportEndsTheRun) {
        "line 1: duplicate column "},
       {"truncated last row", example.substr(0, example.size() - 4),
        "line 37: column record_kind: expected 22 cells, got 19; truncated export"},
-      {"bad timestamp", replaceOnce(example, "2025-03-03 10:05:44", "2025-03-03 10:05"),
+      {"bad timestamp", ReplaceOnce(example, "2025-03-03 10:05:44", "2025-03-03 10:05"),
        "line 29: column entry_timestamp: invalid timestamp \"2025-03-03 10:05\"; expected ISO timestamp or Db2 "
        "timestamp"},
-      {"quote left open", replaceOnce(example, "\"203.0.113.77\"", "\"203.0.113.77"),
+      {"quote left open", ReplaceOnce(example, "\"203.0.113.77\"", "\"203.0.113.77"),
        "line 35: column remote_address: record on line 35; parse error on line 37, column 153: extraneous or missing "
        "\" in quoted-field"},
-      {"event after the window", replaceOnce(example, lastEvent, "event,OR,2025-03-04-00.00.00.000000,7,"),
+      {"event after the window", ReplaceOnce(example, lastEvent, "event,OR,2025-03-04-00.00.00.000000,7,"),
        "line 1: column entry_timestamp: event 7 outside window"},
-      {"event count", replaceOnce(example, "event_count,13", "event_count,12"),
+      {"event count", ReplaceOnce(example, "event_count,13", "event_count,12"),
        "line 1: column value: event_count mismatch; incomplete export"},
-      {"missing release", replaceOnce(example, "release,7.5", "release,"),
+      {"missing release", ReplaceOnce(example, "release,7.5", "release,"),
        "line 1: column key: missing metadata release; incomplete export"},
   };
   for (const auto& c : cases) {

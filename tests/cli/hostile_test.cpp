@@ -12,6 +12,7 @@
 
 #include "cli/run_fixture.h"
 #include "render/html_escape.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -31,13 +32,6 @@ bool expectReportOrCleanError(const ReportRun& run, const std::string& context) 
   ExpectOneErrorLine(run.result, context);
   EXPECT_FALSE(run.published) << context;
   return false;
-}
-
-std::string replaceAll(std::string s, const std::string& from, const std::string& to) {
-  for (std::size_t p = s.find(from); p != std::string::npos; p = s.find(from, p + to.size())) {
-    s.replace(p, from.size(), to);
-  }
-  return s;
 }
 
 std::string lower(std::string s) {
@@ -288,9 +282,9 @@ TEST(Hostile, YamlAliasExpansion) {
 TEST(Hostile, NulBytes) {
   const std::string nul(1, '\0');
   const std::vector<std::pair<std::string, std::string>> configs = {
-      {"in a plain scalar", replaceAll(kValidConfig, "Joe Developer", "Joe" + nul + "Developer")},
-      {"in a quoted scalar", replaceAll(kValidConfig, "Joe Developer", "\"Joe" + nul + "Developer\"")},
-      {"in a key", replaceAll(kValidConfig, "people:", "peo" + nul + "ple:")},
+      {"in a plain scalar", ReplaceAll(kValidConfig, "Joe Developer", "Joe" + nul + "Developer")},
+      {"in a quoted scalar", ReplaceAll(kValidConfig, "Joe Developer", "\"Joe" + nul + "Developer\"")},
+      {"in a key", ReplaceAll(kValidConfig, "people:", "peo" + nul + "ple:")},
       {"at the end", kValidConfig + nul},
   };
   for (const auto& [label, config] : configs) {
@@ -374,12 +368,12 @@ TEST(Hostile, MarkupAndFormulasInEveryTextThatReachesAnOutput) {
   for (const std::string& pay : payloads) {
     std::string config = kValidConfig;
     auto yaml = [](const std::string& text) {
-      return "\"" + replaceAll(replaceAll(text, "\"", "\\\""), "\t", "\\t") + "\"";
+      return "\"" + ReplaceAll(ReplaceAll(text, "\"", "\\\""), "\t", "\\t") + "\"";
     };
-    config = replaceAll(config, "Joe Developer", yaml(pay));
-    config = replaceAll(config, "Order entry", yaml(pay));
-    config = replaceAll(config, "purpose: deployment", "purpose: " + yaml(pay));
-    config = replaceAll(config, "[joe@example.com]", "[" + yaml(pay + "@example.com") + "]");
+    config = ReplaceAll(config, "Joe Developer", yaml(pay));
+    config = ReplaceAll(config, "Order entry", yaml(pay));
+    config = ReplaceAll(config, "purpose: deployment", "purpose: " + yaml(pay));
+    config = ReplaceAll(config, "[joe@example.com]", "[" + yaml(pay + "@example.com") + "]");
     // Names that must be valid system names keep theirs; the rest carry the
     // payload wherever the extract accepts free text.
     const Cells cells = {{"user_name", pay},          {"object_name", pay},     {"object_type", pay},
@@ -431,9 +425,9 @@ TEST(Hostile, ControlCharactersInErrorLines) {
        " line 14: column key: duplicate metadata k\\x1b]0;owned\\x07\\x1b[2J"},
       {"event reference", ref.Build(), kValidConfig,
        " line 15: column sequence_number: duplicate event reference AUDLIB/R\\nX/9"},
-      {"role", ValidExtract().Build(), replaceAll(kValidConfig, "[approver]", "[\"appr\\nover\\u009b1m\"]"),
+      {"role", ValidExtract().Build(), ReplaceAll(kValidConfig, "[approver]", "[\"appr\\nover\\u009b1m\"]"),
        ": unknown role appr\\nover\\u009b1m"},
-      {"email", ValidExtract().Build(), replaceAll(kValidConfig, "ann@example.com", "\"ann\\u0000\\e[5m\""),
+      {"email", ValidExtract().Build(), ReplaceAll(kValidConfig, "ann@example.com", "\"ann\\u0000\\e[5m\""),
        ": email invalid or duplicate: ann\\x00\\x1b[5m"},
   };
   for (const Case& k : cases) {

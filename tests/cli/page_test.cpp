@@ -4,23 +4,17 @@
 #include <string>
 
 #include "cli/run_fixture.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::testing {
 namespace {
 
-std::string replaceOnce(std::string s, const std::string& from, const std::string& to) {
-  const std::size_t p = s.find(from);
-  EXPECT_NE(p, std::string::npos) << from;
-  if (p != std::string::npos) s.replace(p, from.size(), to);
-  return s;
-}
-
 // An application without any recorded change closes the page's sections with
 // its panel, whose text stands directly in the div.
 TEST(PageRun, ApplicationWithoutChangesShowsItsPanel) {
-  std::string config = replaceOnce(kValidConfig, "production_libraries: [ORDLIB, INVLIB]",
+  std::string config = ReplaceOnce(kValidConfig, "production_libraries: [ORDLIB, INVLIB]",
                                    "production_libraries: [ORDLIB, INVLIB, ARCLIB]");
-  config = replaceOnce(config, "people:", "  - name: Archive\n    libraries: [ARCLIB]\npeople:");
+  config = ReplaceOnce(config, "people:", "  - name: Archive\n    libraries: [ARCLIB]\npeople:");
   TempDir dir;
   const ReportRun run = RunReport(dir, ValidExtract().Inventory("ARCLIB", "0").Build(), config);
   ASSERT_EQ(run.result.status, 0) << run.result.err;

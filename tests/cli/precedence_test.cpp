@@ -133,7 +133,7 @@ TEST(Precedence, AGitStillRunningWhenTheExtractFailsIsEndedAndReaped) {
     EXPECT_LT(took, std::chrono::seconds(60)) << "the run waited for git";
   }
   ASSERT_TRUE(fs::exists(pidFile)) << "git had not started";
-  const pid_t pid = std::stoi(ReadText(pidFile));
+  const pid_t pid = std::stoi(ReadFileBytes(pidFile));
   EXPECT_EQ(::kill(pid, 0), -1) << "git " << pid << " outlived the run";
   EXPECT_EQ(errno, ESRCH);
 }

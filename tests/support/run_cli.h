@@ -1,10 +1,12 @@
 #pragma once
 
 // Helpers for end-to-end tests: drive cli::run with real files in a fresh
-// temporary directory.
-#include <filesystem>
+// temporary directory (TempDir; files.h reads and writes them).
 #include <string>
 #include <vector>
+
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::testing {
 
@@ -16,25 +18,5 @@ struct RunResult {
 
 // Calls cli::run with args (after the program name), capturing both streams.
 RunResult RunCli(const std::vector<std::string>& args);
-
-// The bytes of a file of the source tree, by its path relative to the root.
-std::string ReadSourceFile(const std::string& relative);
-
-// A fresh directory under the system temp dir, removed with the object.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  // Writes bytes to a file below the directory (creating parents); returns its path.
-  std::string Write(const std::string& name, const std::string& bytes) const;
-  std::string Read(const std::string& name) const;
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace tallowmere::testing

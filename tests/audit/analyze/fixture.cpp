@@ -1,23 +1,13 @@
 #include "fixture.h"
 
-#include <cstdlib>
-
-#include "base/zone.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit::testing {
 
-const cctz::time_zone& paris() {
-  static const cctz::time_zone zone = [] {
-    auto z = base::LoadZone("Europe/Paris");
-    if (!z) std::abort();
-    return *z;
-  }();
-  return zone;
-}
-
 Instant Paris(int y, int mo, int d, int h, int mi, int s, int nanos) {
-  const auto tp = cctz::convert(cctz::civil_second(y, mo, d, h, mi, s), paris());
-  return Instant(tp.time_since_epoch().count(), nanos, paris());
+  const cctz::time_zone paris = tallowmere::testing::ParisZone();
+  const auto tp = cctz::convert(cctz::civil_second(y, mo, d, h, mi, s), paris);
+  return Instant(tp.time_since_epoch().count(), nanos, paris);
 }
 
 Instant WithOffset(const Instant& t, int hours) { return t.In(cctz::fixed_time_zone(cctz::seconds(hours * 3600))); }

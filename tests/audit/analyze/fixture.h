@@ -11,11 +11,8 @@
 
 namespace tallowmere::audit::testing {
 
-// The system zone of the fixtures: one hour east of UTC in winter, two in
-// summer, so offsets and daylight saving both show in the texts.
-const cctz::time_zone& paris();
-
-// A wall-clock time in Europe/Paris.
+// A wall-clock time in Europe/Paris, the system zone of the fixtures
+// (tallowmere::testing::ParisZone).
 Instant Paris(int y, int mo, int d, int h, int mi, int s, int nanos = 0);
 
 // A commit time as Git prints it, with a fixed offset in hours.

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fixture.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
@@ -96,7 +97,7 @@ Inputs Generate(unsigned seed) {
   auto at = [&](int minutes, int seconds = 0) {
     const Instant base = Paris(2025, 3, 1, 0, 0, 0);
     return Instant(base.unixSeconds() + minutes * 60 + seconds, static_cast<std::int32_t>(rng() % 3) * 250000000,
-                   testing::paris());
+                   tallowmere::testing::ParisZone());
   };
   const std::vector<std::string> libs = {"PRODLIB", "BILLLIB", "BILLLIB2", "STOCKLIB", "QGPL"};
   const std::vector<std::string> names = {"ORDENT", "ORDLST", "INVPOST", "STKUPD", "CUSTMNT"};

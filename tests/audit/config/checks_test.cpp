@@ -2,14 +2,17 @@
 // and which fault wins when a file has several.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "audit/config/parse_config.h"
+#include "support/error_text.h"
+#include "support/files.h"
 
 namespace tallowmere::audit {
 namespace {
+
+using tallowmere::testing::ErrorText;
+using tallowmere::testing::kNoError;
 
 // A valid configuration, built from parts so that one case replaces one part.
 struct Parts {
@@ -25,10 +28,7 @@ struct Parts {
   std::string yaml() const { return zone + production + applications + people + services + mapping; }
 };
 
-std::string errorOf(const Parts& p) {
-  auto r = ParseConfig(p.yaml());
-  return r ? std::string("<parsed>") : r.error();
-}
+std::string errorOf(const Parts& p) { return ErrorText(ParseConfig(p.yaml())); }
 
 TEST(ConfigChecks, BaseConfigurationIsValid) {
   auto r = ParseConfig(Parts{}.yaml());
@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
                            "system_timezone: unknown time zone Mars/Olympus"},
                       Case{"notTrimmed", with(&Parts::zone, "system_timezone: 'UTC '\n"),
                            "system_timezone: unknown time zone UTC "},
-                      Case{"utc", with(&Parts::zone, "system_timezone: UTC\n"), "<parsed>"}),
+                      Case{"utc", with(&Parts::zone, "system_timezone: UTC\n"), kNoError}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"namesDifferingByBlankAndApplicationWithoutLibraries",
              with(&Parts::applications,
                   "applications:\n  - {name: A, libraries: [ORDLIB, INVLIB]}\n  - {name: 'A ', libraries: []}\n  - {name: B}\n"),
-             "<parsed>"}),
+             kNoError}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Case{"blankName", with(&Parts::people, "people:\n  - {name: ' '}\n"), "person name empty or duplicate"},
         Case{"duplicateName", with(&Parts::people, "people:\n  - {name: Joe}\n  - {name: Joe}\n"), "person name empty or duplicate"},
-        Case{"namesDifferingByTrailingBlank", with(&Parts::people, "people:\n  - {name: Joe}\n  - {name: 'Joe '}\n"), "<parsed>"},
+        Case{"namesDifferingByTrailingBlank", with(&Parts::people, "people:\n  - {name: Joe}\n  - {name: 'Joe '}\n"), kNoError},
         Case{"invalidProfile", with(&Parts::people, "people:\n  - {name: Joe, profiles: [dev joe]}\n"),
              R"(invalid system name "DEV JOE")"},
         Case{"profileTwiceForOnePerson", with(&Parts::people, "people:\n  - {name: Joe, profiles: [DEVJOE, devjoe]}\n"),
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
              "email invalid or duplicate: joe@example.com"},
         Case{"emailWithoutAt", with(&Parts::people, "people:\n  - {name: Joe, emails: [' JOE.example.com']}\n"),
              "email invalid or duplicate: joe.example.com"},
-        Case{"loneAtIsAccepted", with(&Parts::people, "people:\n  - {name: Joe, emails: ['@']}\n"), "<parsed>"},
+        Case{"loneAtIsAccepted", with(&Parts::people, "people:\n  - {name: Joe, emails: ['@']}\n"), kNoError},
         Case{"roleWithCapital", with(&Parts::people, "people:\n  - {name: Joe, roles: [developer, Approver]}\n"),
              "unknown role Approver"},
         Case{"roleWithBlank", with(&Parts::people, "people:\n  - {name: Joe, roles: ['developer ']}\n"),
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"nationalCharacters",
              with(&Parts::services, "service_profiles:\n  - {profile: '#A', purpose: x}\n  - {profile: $B_1, purpose: x}\n"
                                     "  - {profile: '@C$#@_9', purpose: x}\n  - {profile: ABCDEFGHIJ, purpose: x}\n"),
-             "<parsed>"}),
+             kNoError}),
     caseName);
 
 const std::string kRegex = "source_mapping requires a valid regex with object name and type capture groups";
@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Case{"backreference", with(&Parts::mapping, "source_mapping:\n  - pattern: '(a)(b)\\1'\n"), kRegex},
                       Case{"emptyPattern", with(&Parts::mapping, "source_mapping:\n  - {}\n"), kRegex},
                       Case{"nonCapturingGroupsDoNotCount", with(&Parts::mapping, "source_mapping:\n  - pattern: '(?:a)(b)'\n"), kRegex},
-                      Case{"threeGroups", with(&Parts::mapping, "source_mapping:\n  - pattern: '^(src)/(\\w+)\\.(\\w+)$'\n"), "<parsed>"},
-                      Case{"absent", with(&Parts::mapping, ""), "<parsed>"}),
+                      Case{"threeGroups", with(&Parts::mapping, "source_mapping:\n  - pattern: '^(src)/(\\w+)\\.(\\w+)$'\n"), kNoError},
+                      Case{"absent", with(&Parts::mapping, ""), kNoError}),
     caseName);
 
 // Each case has two faults; the earlier check's message is the one returned.
@@ -258,9 +258,8 @@ source_mapping:
 }
 
 TEST(ConfigChecks, ExampleConfigurationParses) {
-  std::ifstream f(std::string(TM_SOURCE_DIR) + "/examples/minimal/tallowmere.yaml", std::ios::binary);
-  ASSERT_TRUE(f) << "examples/minimal/tallowmere.yaml missing";
-  const std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  const std::string bytes = tallowmere::testing::ReadSourceFile("examples/minimal/tallowmere.yaml");
+  ASSERT_FALSE(bytes.empty()) << "examples/minimal/tallowmere.yaml missing";
   auto r = ParseConfig(bytes);
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->SystemTimezone, "Europe/Paris");

@@ -5,9 +5,12 @@
 #include <string>
 
 #include "audit/config/parse_config.h"
+#include "support/error_text.h"
 
 namespace tallowmere::audit {
 namespace {
+
+using tallowmere::testing::ErrorText;
 
 // Everything after the reading rules passes, so that a case fails only where
 // the YAML itself is at fault.
@@ -28,10 +31,7 @@ source_mapping:
   - pattern: '^src/([^/]+)\.([a-z]+)$'
 )";
 
-std::string errorOf(const std::string& yaml) {
-  auto r = ParseConfig(yaml);
-  return r ? std::string("<parsed>") : r.error();
-}
+std::string errorOf(const std::string& yaml) { return ErrorText(ParseConfig(yaml)); }
 
 struct Case {
   const char* name;

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for the Git loader tests: scratch directories, real repositories
-// built with fixed identities and dates, and scoped changes to the process's
-// environment and working directory (the loader reads both).
+// Helpers for the Git loader tests: real repositories built with fixed
+// identities and dates, and scoped changes to the process's environment and
+// working directory (the loader reads both). Scratch directories and files
+// come from tests/support.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -12,48 +13,20 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "base/os/process.h"
-#include "support/remove_tree.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::testing {
 
 namespace fs = std::filesystem;
 
-class Scratch {
- public:
-  Scratch() {
-    std::random_device rd;
-    for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
-      const fs::path p = fs::temp_directory_path() / ("tm-git-" + std::to_string(rd()));
-      if (fs::create_directory(p)) path_ = p;
-    }
-    if (path_.empty()) ADD_FAILURE() << "cannot make a scratch directory";
-  }
-  ~Scratch() { RemoveTree(path_); }
-  Scratch(const Scratch&) = delete;
-  Scratch& operator=(const Scratch&) = delete;
-  const fs::path& path() const { return path_; }
-  std::string str() const { return path_.string(); }
-
- private:
-  fs::path path_;
-};
-
-inline void WriteFile(const fs::path& p, const std::string& bytes) {
-  fs::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
-}
-
-inline std::string ReadText(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
+// The name some Git-driven runs give their scratch directory.
+using Scratch = TempDir;
 
 // Some histories hold file names no Windows folder can (line breaks, tabs,
 // colons, backslashes, bytes that are not UTF-8). The fixture builds them
@@ -63,14 +36,6 @@ inline std::string ReadText(const fs::path& p) {
 #define SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD() GTEST_SKIP() << "the history holds file names Windows cannot create"
 #else
 #define SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD() static_cast<void>(0)
-#endif
-
-#ifndef _WIN32
-// A shell script marked executable.
-inline void WriteScript(const fs::path& p, const std::string& body) {
-  WriteFile(p, "#!/bin/sh\n" + body);
-  ::chmod(p.c_str(), 0755);
-}
 #endif
 
 // Sets (or with nullopt removes) one variable for the scope.
@@ -164,7 +129,7 @@ class Repo {
 
   // rel is UTF-8 (a narrow path on Windows would be read in the ANSI code page).
   void Write(const std::string& rel, const std::string& bytes) {
-    WriteFile(dir_ / fs::path(std::u8string(rel.begin(), rel.end())), bytes);
+    WriteFileBytes(dir_ / fs::path(std::u8string(rel.begin(), rel.end())), bytes);
   }
 
   // Stages everything and commits; returns the new commit id.

@@ -7,16 +7,18 @@
 
 #include "audit/git/load_git.h"
 #include "git_fixture.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::audit {
 namespace {
 
-using testing::ReadText;
+using testing::ReadFileBytes;
 using testing::Repo;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
-using testing::Scratch;
-using testing::WriteFile;
+using testing::TempDir;
+using testing::WithNuls;
+using testing::WriteFileBytes;
 #ifndef _WIN32
 using testing::WriteScript;
 #endif
@@ -78,35 +80,26 @@ class FakeGit {
     Answer("rev-parse--verify", std::string(kHead) + "\n");
   }
   void Answer(const std::string& sub, const std::string& out, int status = 0) {
-    WriteFile(tmp_.path() / (sub + ".out"), out);
-    WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
+    WriteFileBytes(tmp_.path() / (sub + ".out"), out);
+    WriteFileBytes(tmp_.path() / (sub + ".status"), std::to_string(status));
     if (sub == "log") Answer("log--merges", out, status);
   }
-  void Stay(const std::string& sub) { WriteFile(tmp_.path() / (sub + ".stay"), ""); }
-  std::string Input(const std::string& sub) const { return ReadText(tmp_.path() / (sub + ".in")); }
+  void Stay(const std::string& sub) { WriteFileBytes(tmp_.path() / (sub + ".stay"), ""); }
+  std::string Input(const std::string& sub) const { return ReadFileBytes(tmp_.path() / (sub + ".in")); }
   std::vector<std::string> Args(const std::string& sub) const {
-    return splitNul(ReadText(tmp_.path() / (sub + ".args")));
+    return splitNul(ReadFileBytes(tmp_.path() / (sub + ".args")));
   }
   std::vector<std::string> Env(const std::string& sub) const {
-    return splitNul(ReadText(tmp_.path() / (sub + ".env")));
+    return splitNul(ReadFileBytes(tmp_.path() / (sub + ".env")));
   }
   bool Ran(const std::string& sub) const { return fs::exists(tmp_.path() / (sub + ".args")); }
 
  private:
-  Scratch tmp_;
+  TempDir tmp_;
   ScopedEnv path_;
 };
 
-// "|" stands for NUL.
-std::string z(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c == '|') c = '\0';
-  }
-  return out;
-}
-
-const std::string kHeader = z("|abc|Dev@X.COM|2024-01-02T03:04:05Z||");
+const std::string kHeader = WithNuls("|abc|Dev@X.COM|2024-01-02T03:04:05Z||");
 
 TEST(GitInvocation, ParseErrorsOfTheHistory) {
   struct Case {
@@ -114,10 +107,10 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {z("|abc|e@x|"), "truncated local Git commit"},
-      {z("|abc|e@x|not-a-date||"), "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
-      {z("\nM|a|"), "invalid local Git path record"},
-      {kHeader + z("\nMM|a|"), "unexpected local Git status \"MM\""},
+      {WithNuls("|abc|e@x|"), "truncated local Git commit"},
+      {WithNuls("|abc|e@x|not-a-date||"), "local Git committer timestamp: parsing time \"not-a-date\" as RFC 3339"},
+      {WithNuls("\nM|a|"), "invalid local Git path record"},
+      {kHeader + WithNuls("\nMM|a|"), "unexpected local Git status \"MM\""},
       {kHeader + "\nM", "invalid local Git path record"},
   };
   for (const Case& c : cases) {
@@ -159,7 +152,8 @@ const std::string kTrees = object(kRoot, "tree", entry("100644", "a", 'x') + ent
                            object(kDir, "tree", entry("100644", "f", '\x01'));
 
 TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
-  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  const std::string log =
+      WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
   // Asked for level by level: the three commits, their root, then "dir".
   const std::string answers = kCommits + kTrees;
   {
@@ -203,8 +197,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_EQ(git.Input("cat-file--batch"),
               kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
   }
-  for (const std::string& merges : {std::string(), z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " +
-                                                      kParent2 + "|")}) {
+  for (const std::string& merges :
+       {std::string(), WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|")}) {
     // The merges are read and reduced beside the whole log, by a log of
     // their own; a merge that log leaves out, or lists with other paths, is
     // reduced on its own, one object at a time, to the same result.
@@ -224,7 +218,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
   {
     // A history without merges starts no lookup child.
     FakeGit git;
-    git.Answer("log", z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
+    git.Answer("log", WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
     auto got = LoadGit("/some/clone");
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_FALSE(git.Ran("cat-file"));
@@ -233,8 +227,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     // Ids that are not full ones (no real git prints such) are looked up one
     // by one, as the tree lookup is fixed.
     FakeGit git;
-    git.Answer("log", z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
-    git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
+    git.Answer("log", WithNuls("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
+    git.Answer("ls-tree", WithNuls("100644 blob 0123abcd\tdir/f|"));
     auto got = LoadGit("/some/clone");
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
@@ -247,7 +241,8 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
 }
 
 TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
-  const std::string log = z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
+  const std::string log =
+      WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|\nM|dir/f|");
   const std::string root = object(kMerge, "commit", "tree " + kRoot + "\n");
   const std::string parents = kCommits.substr(kCommits.find(kParent1 + " commit"));
   const std::string invalid = "invalid local Git tree entry";
@@ -394,7 +389,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
 
 #ifndef _WIN32
 TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "clone");
   repo.Write("a", "a\n");
   const std::string head = repo.Commit("one");
@@ -422,7 +417,7 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
 }
 #else
 TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "clone");
   repo.Write("a", "a\n");
   const std::string head = repo.Commit("one");
@@ -456,7 +451,7 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
 #endif
 
 TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
-  Scratch empty;
+  TempDir empty;
   ScopedEnv path("PATH", empty.str());
   auto got = LoadGit(empty.str());
   ASSERT_FALSE(got.ok());

@@ -14,7 +14,7 @@ namespace {
 
 using testing::Repo;
 using testing::ScopedEnv;
-using testing::Scratch;
+using testing::TempDir;
 namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
@@ -22,7 +22,7 @@ constexpr const char* kSuffix = " (use a complete local clone; no fetch is perfo
 std::string stamp(const Commit& c) { return base::FormatRfc3339(c.Timestamp, true); }
 
 TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "clone");
   repo.Write("a.txt", "a\n");
   repo.Write("b.txt", "b\n");
@@ -90,7 +90,7 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
 // deletes h itself. Then a clean merge of one more side commit, and a merge
 // that keeps main's tree as it is.
 struct MergeHistory {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo{tmp.path() / "clone"};
   std::string conflictMerge, cleanMerge, oursMerge;
 
@@ -221,7 +221,7 @@ TEST(LoadGit, LeavesTheCloneUntouched) {
 }
 
 TEST(LoadGit, ShallowCloneIsRefused) {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo(tmp.path() / "origin");
   repo.Write("a", "1\n");
   repo.Commit("one");
@@ -235,7 +235,7 @@ TEST(LoadGit, ShallowCloneIsRefused) {
 }
 
 TEST(LoadGit, FolderThatIsNoCloneOrHasNoCommitFailsInRevParse) {
-  Scratch tmp;
+  TempDir tmp;
   fs::create_directories(tmp.path() / "plain");
   auto plain = LoadGit((tmp.path() / "plain").string());
   ASSERT_FALSE(plain.ok());
@@ -252,7 +252,7 @@ TEST(LoadGit, FolderThatIsNoCloneOrHasNoCommitFailsInRevParse) {
 }
 
 TEST(LoadGit, InheritedGitVariablesDoNotRedirectTheTool) {
-  Scratch tmp;
+  TempDir tmp;
   Repo wanted(tmp.path() / "wanted");
   wanted.Write("a", "wanted\n");
   const std::string head = wanted.Commit("wanted");

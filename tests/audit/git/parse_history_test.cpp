@@ -6,23 +6,18 @@
 
 #include "audit/git/commit_time.h"
 #include "audit/git/tree_entry.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::audit {
 namespace {
 
-std::string z(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) {
-    if (c == '|') c = '\0';
-  }
-  return out;
-}
+using tallowmere::testing::WithNuls;
 
 TEST(ParseHistory, RecordsStatusesAndPaths) {
   // Two commits as the log prints them, "|" standing for NUL: the first
   // status after a header carries the line feed.
   const std::string out =
-      z("|c2| Dev@X.COM |2024-01-02T03:04:05+02:00|c1 c0|\nM|a b|D|\xC3\xA9\n.txt|"
+      WithNuls("|c2| Dev@X.COM |2024-01-02T03:04:05+02:00|c1 c0|\nM|a b|D|\xC3\xA9\n.txt|"
         "|c1|\xC3\x89L\xC3\x89@x.org|2024-01-01T00:00:00.5Z|c0||c0|r@x|2023-12-31T23:59:59-00:30||");
   auto got = parseHistory(out);
   ASSERT_TRUE(got.ok()) << got.error();
@@ -54,7 +49,7 @@ TEST(ParseHistory, ParentIdsSplitAtRunsOfWhiteSpace) {
 
 TEST(ParseHistory, AcceptsEveryGitStatusLetterAndEmptyOutput) {
   for (const char* status : {"A", "M", "D", "T", "U", "X", "B", "\nA", "\nB"}) {
-    auto got = parseHistory(z("|h|e|2024-01-01T00:00:00Z||") + status + z("|p|"));
+    auto got = parseHistory(WithNuls("|h|e|2024-01-01T00:00:00Z||") + status + WithNuls("|p|"));
     ASSERT_TRUE(got.ok()) << status << ": " << got.error();
     EXPECT_EQ(got->commits.at(0).Paths, std::vector<std::string>{"p"});
   }
@@ -64,24 +59,24 @@ TEST(ParseHistory, AcceptsEveryGitStatusLetterAndEmptyOutput) {
 }
 
 TEST(ParseHistory, Errors) {
-  const std::string head = z("|h|e|2024-01-01T00:00:00Z||");
+  const std::string head = WithNuls("|h|e|2024-01-01T00:00:00Z||");
   struct Case {
     std::string out;
     std::string error;
   };
   const std::vector<Case> cases = {
-      {z("|"), "truncated local Git commit"},
-      {z("|h|e|2024-01-01T00:00:00Z"), "truncated local Git commit"},
-      {head + z("\nM|p||h2|e|"), "truncated local Git commit"},
-      {z("|h|e|2024-01-01 00:00:00Z||"),
+      {WithNuls("|"), "truncated local Git commit"},
+      {WithNuls("|h|e|2024-01-01T00:00:00Z"), "truncated local Git commit"},
+      {head + WithNuls("\nM|p||h2|e|"), "truncated local Git commit"},
+      {WithNuls("|h|e|2024-01-01 00:00:00Z||"),
        "local Git committer timestamp: parsing time \"2024-01-01 00:00:00Z\" as RFC 3339"},
-      {z("M|p|"), "invalid local Git path record"},
+      {WithNuls("M|p|"), "invalid local Git path record"},
       {head + "\nM", "invalid local Git path record"},
-      {head + z("\nMM|p|"), "unexpected local Git status \"MM\""},
-      {head + z("\nR|p|"), "unexpected local Git status \"R\""},
-      {head + z("R100|p|"), "unexpected local Git status \"R100\""},
-      {head + z("\n\nM|p|"), "unexpected local Git status \"\\nM\""},
-      {head + z("m|p|"), "unexpected local Git status \"m\""},
+      {head + WithNuls("\nMM|p|"), "unexpected local Git status \"MM\""},
+      {head + WithNuls("\nR|p|"), "unexpected local Git status \"R\""},
+      {head + WithNuls("R100|p|"), "unexpected local Git status \"R100\""},
+      {head + WithNuls("\n\nM|p|"), "unexpected local Git status \"\\nM\""},
+      {head + WithNuls("m|p|"), "unexpected local Git status \"m\""},
   };
   for (const Case& c : cases) {
     auto got = parseHistory(c.out);

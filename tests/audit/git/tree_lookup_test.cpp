@@ -16,7 +16,7 @@ namespace tallowmere::audit {
 namespace {
 
 using testing::Repo;
-using testing::Scratch;
+using testing::TempDir;
 namespace fs = std::filesystem;
 
 std::vector<std::string> split(const std::string& s, char sep) {
@@ -45,7 +45,7 @@ std::string lsTree(const std::string& repo, const std::string& commit, const std
 // is a file on one branch and a directory on the other. Merges: one with
 // resolved conflicts and an octopus.
 struct AwkwardHistory {
-  Scratch tmp;
+  TempDir tmp;
   Repo repo{tmp.path() / "clone"};
   Repo sub{tmp.path() / "clone" / "sub"};
   const std::vector<std::string> names = {

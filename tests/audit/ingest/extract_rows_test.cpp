@@ -2,14 +2,17 @@
 
 #include "audit/ingest/parse_extract.h"
 #include "audit/ingest/parse_time.h"
-#include "base/zone.h"
 #include "extract_builder.h"
+#include "support/error_text.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
 
 using testing::Cells;
 using testing::ExtractBuilder;
+using tallowmere::testing::ErrorText;
+using tallowmere::testing::ParisZone;
 
 Config paris() {
   Config c;
@@ -17,10 +20,7 @@ Config paris() {
   return c;
 }
 
-std::string errorOf(const ExtractBuilder& b) {
-  auto r = ParseExtract(b.Build(), paris());
-  return r ? std::string("<ok>") : r.error();
-}
+std::string errorOf(const ExtractBuilder& b) { return ErrorText(ParseExtract(b.Build(), paris())); }
 
 Extract read(const ExtractBuilder& b) {
   auto r = ParseExtract(b.Build(), paris());
@@ -28,7 +28,7 @@ Extract read(const ExtractBuilder& b) {
   return r ? std::move(r).value() : Extract{};
 }
 
-base::Instant at(std::string_view text) { return *parseTime(text, *base::LoadZone("Europe/Paris")); }
+base::Instant at(std::string_view text) { return *parseTime(text, ParisZone()); }
 
 TEST(EventRows, FillEveryFieldWithItsCaseRule) {
   const Extract x = read(ExtractBuilder().Event({{"entry_type", " co "},
@@ -52,7 +52,7 @@ TEST(EventRows, FillEveryFieldWithItsCaseRule) {
   const AuditEvent& e = x.Events[0];
   EXPECT_EQ(e.Type, "CO");
   EXPECT_EQ(e.Timestamp, at("2025-03-03 10:15:22.5"));
-  EXPECT_EQ(e.Timestamp.zone(), *base::LoadZone("Europe/Paris"));
+  EXPECT_EQ(e.Timestamp.zone(), ParisZone());
   EXPECT_EQ(e.Sequence, "42");
   EXPECT_EQ(e.Profile, "QSECOFR");
   EXPECT_EQ(e.Job.Number, "123456");
@@ -198,7 +198,7 @@ TEST(ReceiverRows, Read) {
   EXPECT_TRUE(r.Detach.IsZero());
   EXPECT_EQ(x.Coverage.Receivers[1].Name, "RCV1");
   EXPECT_EQ(x.Coverage.Receivers[1].Detach, at("2025-03-05 00:00:00"));
-  EXPECT_EQ(x.Coverage.Receivers[1].Attach.zone(), *base::LoadZone("Europe/Paris"));
+  EXPECT_EQ(x.Coverage.Receivers[1].Attach.zone(), ParisZone());
 }
 
 TEST(ReceiverRows, Failures) {

@@ -3,13 +3,17 @@
 #include <gtest/gtest.h>
 
 #include "audit/ingest/parse_time.h"
-#include "base/zone.h"
 #include "extract_builder.h"
+#include "support/error_text.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
 
 using testing::ExtractBuilder;
+using tallowmere::testing::ErrorText;
+using tallowmere::testing::kNoError;
+using tallowmere::testing::ParisZone;
 
 Config paris() {
   Config c;
@@ -17,14 +21,9 @@ Config paris() {
   return c;
 }
 
-std::string errorOf(std::string_view bytes) {
-  auto r = ParseExtract(bytes, paris());
-  return r ? std::string("<ok>") : r.error();
-}
+std::string errorOf(std::string_view bytes) { return ErrorText(ParseExtract(bytes, paris())); }
 
-base::Instant at(std::string_view text) {
-  return *parseTime(text, *base::LoadZone("Europe/Paris"));
-}
+base::Instant at(std::string_view text) { return *parseTime(text, ParisZone()); }
 
 const std::vector<std::string> kColumns = {
     "record_kind", "entry_type", "entry_timestamp", "sequence_number", "user_name",
@@ -47,7 +46,7 @@ TEST(ParseExtract, ReadsACompleteExtract) {
   EXPECT_EQ(r->Coverage.Window.Start, at("2025-03-03 00:00:00"));
   EXPECT_EQ(r->Coverage.Window.End, at("2025-03-04 00:00:00"));
   EXPECT_EQ(r->Coverage.ObservedAt, at("2025-03-04 01:00:00"));
-  EXPECT_EQ(r->Coverage.Window.Start.zone(), *base::LoadZone("Europe/Paris"));
+  EXPECT_EQ(r->Coverage.Window.Start.zone(), ParisZone());
   EXPECT_EQ(r->Coverage.Inventory, (std::map<std::string, std::int64_t>{{"ORDLIB", 5}}));
   EXPECT_EQ(r->Metadata.at("extra_key"), "kept");
   EXPECT_EQ(r->Metadata.at("event_count"), "1");
@@ -75,7 +74,7 @@ TEST(ParseExtract, DelimiterFromTheFirstLine) {
   // 23 cells: 22 commas; an extra column with as many semicolons is a tie.
   auto cols = kColumns;
   cols.push_back(std::string(22, ';'));
-  EXPECT_EQ(errorOf(ExtractBuilder().Columns(cols).Build()), "<ok>");
+  EXPECT_EQ(errorOf(ExtractBuilder().Columns(cols).Build()), kNoError);
   // One semicolon more: the header splits at semicolons into one long name
   // and the letters.
   cols.back().clear();
@@ -94,8 +93,8 @@ TEST(ParseExtract, LeadingEmptyLineChoosesTheCommaAndShiftsLines) {
 
 TEST(ParseExtract, ByteOrderMarkCountsForNothing) {
   ExtractBuilder b;
-  EXPECT_EQ(errorOf("\xEF\xBB\xBF" + b.Build()), "<ok>");
-  EXPECT_EQ(errorOf("\xEF\xBB\xBF" + b.Build(';')), "<ok>");
+  EXPECT_EQ(errorOf("\xEF\xBB\xBF" + b.Build()), kNoError);
+  EXPECT_EQ(errorOf("\xEF\xBB\xBF" + b.Build(';')), kNoError);
   b.Event({{"entry_type", "XX"}});
   EXPECT_EQ(errorOf("\xEF\xBB\xBF" + b.Build()), "line 2: column entry_type: unknown journal type");
   // Only at the very start: later it is data, here of the kind cell.
@@ -275,14 +274,14 @@ TEST(ParseExtract, EndChecks) {
                    "line 2: column entry_type: unknown journal type"});
   for (auto& c : cases) EXPECT_EQ(errorOf(c.b.Build()), c.error);
 
-  EXPECT_EQ(errorOf(ExtractBuilder().SetMeta("event_count", "+0").Build()), "<ok>");
+  EXPECT_EQ(errorOf(ExtractBuilder().SetMeta("event_count", "+0").Build()), kNoError);
   // Exactly at the window start is inside, in any spelling of that instant.
   EXPECT_EQ(errorOf(ExtractBuilder()
                         .Event({{"entry_timestamp", "2025-03-03 00:00:00"}})
                         .Event({{"entry_timestamp", "2025-03-02T23:00:00Z"}})
                         .Event({{"entry_timestamp", "2025-03-03-23.59.59.999999999"}})
                         .Build()),
-            "<ok>");
+            kNoError);
 }
 
 TEST(ParseExtract, OnlyTheHeaderMissesTheScriptVersion) {

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "base/zone.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
+
+using tallowmere::testing::ParisZone;
+using tallowmere::testing::Zone;
 
 constexpr const char* kNonexistent = "nonexistent local time; supply an explicit UTC offset";
 constexpr const char* kAmbiguous = "ambiguous local time; supply an explicit UTC offset";
@@ -34,14 +37,8 @@ Case invalid(std::string text) {
   return {std::move(text), "", invalidMessage(quoted)};
 }
 
-cctz::time_zone zone(const char* name) {
-  auto z = base::LoadZone(name);
-  EXPECT_TRUE(z.ok()) << name;
-  return z.ok() ? *z : cctz::utc_time_zone();
-}
-
 void check(const char* zoneName, const std::vector<Case>& cases) {
-  const cctz::time_zone z = zone(zoneName);
+  const cctz::time_zone z = Zone(zoneName);
   for (const Case& c : cases) {
     const auto got = parseTime(c.text, z);
     if (c.error.empty()) {
@@ -227,7 +224,7 @@ TEST(ParseTime, RepeatBeyondTheShiftsIsAccepted) {
 }
 
 TEST(ParseTime, InstantsOfEqualMomentsCompareEqual) {
-  const cctz::time_zone paris = zone("Europe/Paris");
+  const cctz::time_zone paris = ParisZone();
   const auto a = parseTime("2024-03-01T10:00:00Z", paris);
   const auto b = parseTime("2024-03-01 11:00:00", paris);
   const auto c = parseTime("2024-03-01-11.00.00.000000", paris);
@@ -241,7 +238,7 @@ TEST(ParseTime, InstantsOfEqualMomentsCompareEqual) {
 }
 
 TEST(ParseTime, InvalidMessageQuotesTheText) {
-  const cctz::time_zone paris = zone("Europe/Paris");
+  const cctz::time_zone paris = ParisZone();
   const struct {
     std::string text;
     std::string quoted;
@@ -294,7 +291,7 @@ TEST(ParseTime, MatchesLiteralRuleAroundEveryTransition) {
   };
   long checked = 0;
   for (const char* name : zones) {
-    const cctz::time_zone z = zone(name);
+    const cctz::time_zone z = Zone(name);
     auto tp = cctz::convert(cctz::civil_second(1850, 1, 1, 0, 0, 0), cctz::utc_time_zone());
     const auto stop = cctz::convert(cctz::civil_second(2100, 1, 1, 0, 0, 0), cctz::utc_time_zone());
     cctz::time_zone::civil_transition tr;
