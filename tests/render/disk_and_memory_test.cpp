@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <random>
-#include <sstream>
 
 #include "base/digest.h"
 #include "generated.h"
 #include "render/out_file.h"
 #include "render/output_directory.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::render {
 namespace {
@@ -23,13 +22,6 @@ const cctz::time_zone kUtc = cctz::utc_time_zone();
 const std::map<std::string, std::string> kMeta = {{"release", "7.5"}, {"system_name", "PROD1"}};
 const InputDigests kInputs = {std::string(64, 'a'), std::string(64, 'c')};
 constexpr const char* kVersion = "0123456789abcdef0123456789abcdef01234567";
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
-}
 
 const audit::Commit& commit() {
   static const audit::Commit c = [] {
@@ -81,15 +73,6 @@ audit::Report reportOf(std::size_t findings, std::size_t changes) {
 
 class DiskAndMemoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("tallowmere-publish-" + std::to_string(rd()));
-    fs::create_directory(root_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string at(const std::string& rel) const { return (root_ / rel).string(); }
   std::vector<std::string> entries(const fs::path& dir) const {
     std::vector<std::string> names;
@@ -98,7 +81,8 @@ class DiskAndMemoryTest : public ::testing::Test {
     return names;
   }
 
-  fs::path root_;
+  testing::TempDir scratch_;
+  const fs::path& root_ = scratch_.path();
 };
 
 // Made into the staging directory a piece at a time, on three threads, the
@@ -129,7 +113,7 @@ TEST_F(DiskAndMemoryTest, WritesTheFilesGenerateMakesInMemory) {
                                                          "summary.json"}))
         << c.name;
     for (const auto& [name, bytes] : *files) {
-      const std::string written = readFile(fs::path(target) / name);
+      const std::string written = testing::ReadFileBytes(fs::path(target) / name);
       EXPECT_EQ(written.size(), bytes.size()) << c.name << " " << name;
       EXPECT_TRUE(written == bytes) << c.name << " " << name;
       if (name != "manifest.json") {

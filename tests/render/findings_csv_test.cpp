@@ -4,6 +4,7 @@
 
 #include "base/zone.h"
 #include "generated.h"
+#include "support/zones.h"
 
 namespace tallowmere::render {
 namespace {
@@ -22,7 +23,7 @@ audit::Finding eventFinding() {
   f.Object = {"PRODLIB", "ORDENT", "*PGM"};
   f.Profile = "DEVJOE";
   // 2025-03-01T09:30:00.5 in Berlin (+01:00).
-  f.Timestamp = base::Instant(1740817800, 500000000, *base::LoadZone("Europe/Berlin"));
+  f.Timestamp = base::Instant(1740817800, 500000000, testing::Zone("Europe/Berlin"));
   return f;
 }
 

@@ -13,6 +13,8 @@
 #include "base/digest.h"
 #include "base/zone.h"
 #include "generated.h"
+#include "support/temp_dir.h"
+#include "support/zones.h"
 #include "render/summary.h"
 
 namespace tallowmere::render {
@@ -58,7 +60,7 @@ base::Status statusOf(const audit::Report& r) { return testing::GenerateInMemory
 
 TEST(Generate, RefusesAnEmptyOrReversedWindow) {
   audit::Report r = sampleReport();
-  r.Coverage.Window.End = r.Coverage.Window.Start.In(*base::LoadZone("Europe/Berlin"));
+  r.Coverage.Window.End = r.Coverage.Window.Start.In(testing::Zone("Europe/Berlin"));
   auto same = statusOf(r);
   ASSERT_FALSE(same.ok());
   EXPECT_EQ(same.error(), "invalid report window");
@@ -172,8 +174,8 @@ TEST(Generate, OutputHashesMatchSha256sum) {
   audit::Report r = sampleReport();
   r.Sections = {{"Orders", {eventOf("ZC")}}};
   const FileMap files = generateOk(r, kHead);
-  const auto dir = std::filesystem::temp_directory_path() / ("tallowmere-sha-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const testing::TempDir scratch;
+  const std::filesystem::path& dir = scratch.path();
   std::string listing;
   for (const char* name : {"findings.csv", "report.html", "summary.json"}) {
     std::ofstream(dir / name, std::ios::binary) << files.at(name);
@@ -188,7 +190,6 @@ TEST(Generate, OutputHashesMatchSha256sum) {
     listing += "    \"" + std::string(name) + "\": \"" + line.substr(0, 64) + "\"";
     listing += std::string(name) == "summary.json" ? "\n" : ",\n";
   }
-  std::filesystem::remove_all(dir);
   EXPECT_NE(files.at("manifest.json").find("  \"outputs\": {\n" + listing + "  }\n}\n"), std::string::npos)
       << files.at("manifest.json");
 }

@@ -5,7 +5,7 @@
 #include "render/generate.h"
 #include "render/memory_output.h"
 
-namespace tallowmere::render::testing {
+namespace tallowmere::testing {
 
 std::string Generated::operator[](const std::string& name) const {
   const auto it = files.find(name);
@@ -14,11 +14,11 @@ std::string Generated::operator[](const std::string& name) const {
 }
 
 Generated GenerateInMemory(const audit::Report& report, const Given& given) {
-  MemoryOutput memory;
+  render::MemoryOutput memory;
   Generated made;
-  made.status = Generate(given.metadata, given.inputs, given.version, report, given.gitHead, memory, given.plan);
+  made.status = render::Generate(given.metadata, given.inputs, given.version, report, given.gitHead, memory, given.plan);
   made.files = memory.Files();
   return made;
 }
 
-}  // namespace tallowmere::render::testing
+}  // namespace tallowmere::testing

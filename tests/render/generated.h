@@ -9,13 +9,13 @@
 #include "base/run_plan.h"
 #include "render/manifest.h"
 
-namespace tallowmere::render::testing {
+namespace tallowmere::testing {
 
 // What Generate was given beside the report.
 struct Given {
   std::map<std::string, std::string> metadata;
   std::string version = "v";
-  InputDigests inputs;
+  render::InputDigests inputs;
   std::string gitHead;
   base::RunPlan plan = base::kRunPlan;
 };
@@ -31,4 +31,4 @@ struct Generated {
 
 Generated GenerateInMemory(const audit::Report& report, const Given& given = {});
 
-}  // namespace tallowmere::render::testing
+}  // namespace tallowmere::testing

@@ -20,13 +20,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <random>
-#include <sstream>
 
 #include "base/os/fs.h"
 #include "generated.h"
 #include "render/generate.h"
 #include "render/out_path.h"
+#include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::render {
 namespace {
@@ -55,13 +55,6 @@ const audit::Report& smallReport() {
 base::Status publish(const std::string& target) {
   OutputDirectory directory(target);
   return Generate({}, {}, "v", smallReport(), "", directory);
-}
-
-std::string readFile(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::ostringstream ss;
-  ss << f.rdbuf();
-  return ss.str();
 }
 
 #ifndef _WIN32
@@ -147,9 +140,6 @@ bool underWine() { return GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_g
 class WriteTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("tallowmere-write-" + std::to_string(rd()));
-    fs::create_directory(root_);
 #ifndef _WIN32
     oldMask_ = ::umask(022);
 #endif
@@ -158,8 +148,6 @@ class WriteTest : public ::testing::Test {
 #ifndef _WIN32
     ::umask(oldMask_);
 #endif
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
   std::string at(const std::string& rel) const { return (root_ / rel).string(); }
 
@@ -170,10 +158,11 @@ class WriteTest : public ::testing::Test {
     for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"findings.csv", "manifest.json", "report.html", "summary.json"}));
-    for (const auto& name : names) EXPECT_TRUE(readFile(dir / name) == expected.at(name)) << name;
+    for (const auto& name : names) EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected.at(name)) << name;
   }
 
-  fs::path root_;
+  testing::TempDir scratch_;
+  const fs::path& root_ = scratch_.path();
 #ifndef _WIN32
   mode_t oldMask_ = 022;
 #endif
@@ -227,7 +216,7 @@ TEST_F(WriteTest, LeavesAnEarlierStagingDirectoryAlone) {
   ASSERT_TRUE(publish(at("out")).ok());
   expectPublished(root_ / "out");
   EXPECT_EQ(stagingLeft(root_), std::vector<std::string>{".tallowmere-7"});
-  EXPECT_EQ(readFile(root_ / ".tallowmere-7/report.html"), "old run");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / ".tallowmere-7/report.html"), "old run");
 }
 
 #ifndef _WIN32
@@ -310,9 +299,9 @@ TEST_F(WriteTest, RefusesEveryExistingTargetAndLeavesItAlone) {
       EXPECT_EQ(st.error(), "output path exists: " + target + "; choose a new --out directory");
     }
   }
-  EXPECT_EQ(readFile(root_ / "full/keep.txt"), "keep");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "full/keep.txt"), "keep");
   EXPECT_TRUE(fs::is_empty(root_ / "empty"));
-  EXPECT_EQ(readFile(root_ / "file"), "file");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "file"), "file");
   if (!kWindows) {
     EXPECT_EQ(fs::read_symlink(root_ / "link"), root_ / "full");
     EXPECT_EQ(fs::read_symlink(root_ / "dangling"), root_ / "nowhere");
@@ -348,7 +337,7 @@ TEST_F(WriteTest, SystemErrorsPassThrough) {
     ASSERT_FALSE(st.ok()) << c.target;
     EXPECT_EQ(st.error(), c.message);
   }
-  EXPECT_EQ(readFile(root_ / "file"), "file");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "file"), "file");
   EXPECT_FALSE(fs::exists(root_ / "nowhere"));
 }
 
@@ -364,10 +353,10 @@ TEST_F(WriteTest, RenameNeverReplaces) {
                   "file exists");
   }
   EXPECT_TRUE(fs::is_empty(root_ / "empty"));
-  EXPECT_EQ(readFile(root_ / "file"), "old");
-  EXPECT_EQ(readFile(root_ / "staged/report.html"), "new");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "file"), "old");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "staged/report.html"), "new");
   ASSERT_TRUE(base::os::RenameNoReplace(at("staged"), at("fresh")).ok());
-  EXPECT_EQ(readFile(root_ / "fresh/report.html"), "new");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "fresh/report.html"), "new");
 }
 
 TEST_F(WriteTest, NewFileNeverWritesThroughAnExistingName) {
@@ -382,7 +371,7 @@ TEST_F(WriteTest, NewFileNeverWritesThroughAnExistingName) {
   for (const std::string& name : names) {
     expectFailure(base::os::WriteNewFile(at(name), "evil", 0600), "open " + at(name), "file exists");
   }
-  EXPECT_EQ(readFile(root_ / "victim"), "victim");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "victim"), "victim");
   EXPECT_TRUE(fs::is_empty(root_ / "folder"));
   EXPECT_FALSE(fs::exists(root_ / "absent"));
 }

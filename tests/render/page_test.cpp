@@ -10,6 +10,7 @@
 #include "base/utf8.h"
 #include "base/zone.h"
 #include "generated.h"
+#include "support/zones.h"
 #include "render/report_css.h"
 
 // Records are built with designated initializers that name only the fields a
@@ -26,10 +27,9 @@ constexpr std::int64_t kMidnightParis = 1740783600;  // 2025-03-01T00:00:00+01:0
 const std::string kHash(64, 'a');
 const std::string kVersion = "0123456789abcdef0123456789abcdef01234567";
 
-cctz::time_zone paris() { return *base::LoadZone("Europe/Paris"); }
 base::Instant hour(double h) {
   const auto s = static_cast<std::int64_t>(h * 3600);
-  return base::Instant(kMidnightParis + s, 0, paris());
+  return base::Instant(kMidnightParis + s, 0, testing::ParisZone());
 }
 
 const audit::Commit kCommit{.Hash = "c0ffee0000000000000000000000000000000001", .AuthorEmail = "joe@example.com"};
@@ -267,10 +267,10 @@ TEST(RenderPage, StatusAndEmptyFindingPanelFollowCoverage) {
 
 TEST(RenderPage, ThreeSecondWindowBarsAreUnrounded) {
   audit::Report r = sampleReport();
-  const base::Instant start(kMidnightParis, 0, paris());
-  const base::Instant second(kMidnightParis + 1, 0, paris());
-  const base::Instant third(kMidnightParis + 2, 0, paris());
-  r.Coverage.Window = {start, base::Instant(kMidnightParis + 3, 0, paris())};
+  const base::Instant start(kMidnightParis, 0, testing::ParisZone());
+  const base::Instant second(kMidnightParis + 1, 0, testing::ParisZone());
+  const base::Instant third(kMidnightParis + 2, 0, testing::ParisZone());
+  r.Coverage.Window = {start, base::Instant(kMidnightParis + 3, 0, testing::ParisZone())};
   r.Coverage.Gaps = {{second, third}};
   EXPECT_THAT(lines(render(r))[7],
               HasSubstr(R"(<rect class="covered" x="0" y="0" width="33.333333333333336" height="10"/>)"

@@ -11,6 +11,7 @@
 
 #include "base/zone.h"
 #include "generated.h"
+#include "support/zones.h"
 
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
@@ -21,7 +22,7 @@ TEST(SamplePage, WritesReportForBrowserCheck) {
   const char* path = std::getenv("TM_SAMPLE_REPORT");
   if (path == nullptr || *path == '\0') GTEST_SKIP() << "TM_SAMPLE_REPORT not set";
 
-  const cctz::time_zone zone = *base::LoadZone("Europe/Paris");
+  const cctz::time_zone zone = testing::ParisZone();
   const std::int64_t midnight = 1740783600;  // 2025-03-01T00:00:00+01:00
   const auto at = [&](std::int64_t seconds) { return base::Instant(midnight + seconds, 0, zone); };
   static const audit::Commit commit{.Hash = "9fceb02d0ae598e95dc970b74767f19372d61af8",
