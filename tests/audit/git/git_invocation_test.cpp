@@ -49,9 +49,9 @@ constexpr const char* kPathName = "$PATH";
 // environment per subcommand (the first argument after the fixed prefix and
 // a "-c" setting of its own), then prints <sub>.out and exits with <sub>.status
 // (default 0), or, told to stay, keeps its standard input in <sub>.in until
-// it closes, as a batch command would. The log of merges alone is
-// "log--merges", told to answer as "log" is, and the lookups' child without
-// batch commands "cat-file--batch". On Windows it is a program of the tests
+// it closes, as a batch command would. A log of listed commits is
+// "log--no-walk", told to answer as "log" is unless told otherwise, and the
+// lookups' child without batch commands "cat-file--batch". On Windows it is a program of the tests
 // (support/windows/fake_git.cpp) copied in as git.exe.
 class FakeGit {
  public:
@@ -66,7 +66,8 @@ class FakeGit {
                                                  "sub=\"$8\" next=\"$9\"\n"
                                                  "[ \"$sub\" = -c ] && sub=\"${10}\" next=\"${11}\"\n"
                                                  "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$next\"\n"
-                                                 "case \"$sub$next\" in log--merges|cat-file--batch) sub=\"$sub$next\";; esac\n"
+                                                 "case \"$sub$next\" in cat-file--batch) sub=\"$sub$next\";; esac\n"
+                                                 "case \"$sub $*\" in log*--no-walk=unsorted*) sub=log--no-walk;; esac\n"
                                                  "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
                                                  "cat /proc/$$/environ > \"$d/$sub.env\"\n"
                                                  "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
@@ -80,7 +81,7 @@ class FakeGit {
   void Answer(const std::string& sub, const std::string& out, int status = 0) {
     WriteFile(tmp_.path() / (sub + ".out"), out);
     WriteFile(tmp_.path() / (sub + ".status"), std::to_string(status));
-    if (sub == "log") Answer("log--merges", out, status);
+    if (sub == "log") Answer("log--no-walk", out, status);
   }
   void Stay(const std::string& sub) { WriteFile(tmp_.path() / (sub + ".stay"), ""); }
   std::string Input(const std::string& sub) const { return ReadText(tmp_.path() / (sub + ".in")); }
@@ -202,24 +203,6 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_EQ(git.Env("cat-file--batch"), git.Env("log"));
     EXPECT_EQ(git.Input("cat-file--batch"),
               kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
-  }
-  for (const std::string& merges : {std::string(), z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " +
-                                                      kParent2 + "|")}) {
-    // The merges are read and reduced beside the whole log, by a log of
-    // their own; a merge that log leaves out, or lists with other paths, is
-    // reduced on its own, one object at a time, to the same result.
-    FakeGit git;
-    git.Answer("log", log);
-    git.Answer("log--merges", merges);
-    git.Answer("cat-file", object(kMerge, "commit", "tree " + kRoot + "\n") + kTrees +
-                               object(kParent1, "commit", "tree " + kRoot + "\n"));
-    git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
-    ASSERT_TRUE(got.ok()) << got.error();
-    EXPECT_TRUE(got->Commits[0].Paths.empty());
-    EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
-    EXPECT_EQ(git.Input("cat-file"), round({kMerge}) + round({kRoot}) + round({kDir}) + round({kParent1}));
-    EXPECT_EQ(git.Args("log--merges")[8], "--merges");
   }
   {
     // A history without merges starts no lookup child.
@@ -356,12 +339,8 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   EXPECT_EQ(git.Args("log"),
             withPrefix({"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
                         "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", kHead, "--"}));
-  EXPECT_EQ(git.Args("log--merges"),
-            withPrefix({"log", "--merges", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
-                        "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
-                        "--diff-merges=first-parent", kHead, "--"}));
 
-  for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log", "log--merges"}) {
+  for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log"}) {
     std::vector<std::string> env = git.Env(sub);
     const std::vector<std::string> added = {"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1", "GIT_TERMINAL_PROMPT=0",
                                             "GIT_OPTIONAL_LOCKS=0", "GIT_ALLOW_PROTOCOL="};
