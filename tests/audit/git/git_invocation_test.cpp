@@ -308,6 +308,70 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
   }
 }
 
+TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
+  const HistorySlicing twoSlices{2, 0};
+  const std::string a(40, 'a'), b(40, 'b');
+  {
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log--no-walk", z("|" + a + "|e@x|2024-01-02T03:04:05Z||"));
+    git.Stay("log--no-walk");
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_TRUE(got.ok()) << got.error();
+    // Each slice's log printed the fake's one commit.
+    EXPECT_EQ(got->Commits.size(), 2u);
+    std::vector<std::string> prefix = {"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
+                                       "log.showSignature=false"};
+    std::vector<std::string> list = prefix;
+    list.insert(list.end(), {"rev-list", kHead, "--"});
+    EXPECT_EQ(git.Args("rev-list"), list);
+    std::vector<std::string> log = prefix;
+    log.insert(log.end(), {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                           "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent",
+                           "--no-walk=unsorted", "--stdin", "--"});
+    EXPECT_EQ(git.Args("log--no-walk"), log);
+    EXPECT_EQ(git.Env("log--no-walk"), git.Env("rev-list"));
+    const std::string input = git.Input("log--no-walk");  // one slice's, the other's overwritten
+    EXPECT_TRUE(input == a + "\n" || input == b + "\n") << input;
+    EXPECT_FALSE(git.Ran("log"));
+  }
+  struct Case {
+    std::string listing;
+    int listingStatus;
+    int logStatus;
+    std::string error;
+  };
+  // What the listing prints goes back to git only as full ids, one a line.
+  const std::vector<Case> cases = {
+      {"", 128, 0, std::string("local git rev-list: exit status 128") + kSuffix},
+      {a + "\n" + "--all\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + std::string(40, 'A') + "\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + b, 0, 0, "invalid local Git commit list"},
+      {a + "\n" + std::string(64, 'c') + "\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + b + "\n", 0, 128, std::string("local git log: exit status 128") + kSuffix},
+  };
+  for (const Case& c : cases) {
+    FakeGit git;
+    git.Answer("rev-list", c.listing, c.listingStatus);
+    git.Answer("log--no-walk", "", c.logStatus);
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_FALSE(got.ok()) << c.listing;
+    EXPECT_EQ(got.error(), c.error) << c.listing;
+    EXPECT_FALSE(git.Ran("log")) << c.listing;
+    EXPECT_EQ(git.Ran("log--no-walk"), c.logStatus != 0) << c.listing;
+  }
+  {
+    // Too few commits to pay for slices: the single log of the HEAD id.
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log", "");
+    auto got = LoadGit("/some/clone", {2, 3});
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_TRUE(git.Ran("log"));
+    EXPECT_FALSE(git.Ran("log--no-walk"));
+  }
+}
+
 TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
 #ifdef _WIN32
   // Windows names variables without regard to case, and so does the filter.
