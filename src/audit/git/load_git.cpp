@@ -8,6 +8,7 @@
 #include "audit/git/merge_reducer.h"
 #include "audit/git/read_log.h"
 #include "audit/git/run_git.h"
+#include "audit/git/slice_border.h"
 #include "base/deferred.h"
 #include "base/os/cores.h"
 #include "base/run_plan.h"
@@ -60,8 +61,8 @@ base::Result<std::size_t> listingLineLength(std::string_view listing) {
 }
 
 // The tasks of one load in the order in which a single thread would meet
-// their failures: the slices' logs in history order, then the reductions of
-// their merges in the same order. A task that fails of itself stops every
+// their failures: the listing of the commits, the slices' logs in history
+// order, then the reductions of their merges in the same order. A task that fails of itself stops every
 // task ranked after it, whose outcome can no longer matter; those before it
 // run on, since their failure, if any, is the one to report.
 class Ranks {
@@ -114,63 +115,80 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
 
   // git computes each commit's paths one commit after another on one core,
   // and that is most of a load; the commits are independent of each other.
-  // So the commits are listed from the same id, in the log's own order, and
-  // cut into contiguous slices, each read by a log of its own at once; their
-  // outputs, in slice order, are the single log's byte for byte.
-  std::string listing;
-  std::size_t line = 0;
-  std::size_t count = 0;
-  std::size_t slices = 1;
-  if (slicing.slices > 1) {
-    if (stop.stop_requested()) return stopped();
-    auto listed = runGit(repo, {"rev-list", result.Head, "--"}, stop);
-    if (!listed) return std::move(listed).takeError();
-    auto length = listingLineLength(*listed);
-    if (!length) return std::move(length).takeError();
-    line = *length;
-    count = line == 0 ? 0 : listed->size() / line;
-    if (count >= std::max<std::size_t>(slicing.fromCommits, 2)) {
-      slices = std::min<std::size_t>(slicing.slices, count);
-      listing = std::move(*listed);
-    }
-  }
-
-  if (stop.stop_requested()) return stopped();
-  Ranks ranks(2 * slices, stop);
+  // So the first slice's log starts at once from the HEAD id, while the
+  // commits are listed from the same id in the log's own order; then what
+  // the first log has not yet read is cut into contiguous slices of the
+  // same length, the first log stops at the first border, and each other
+  // slice is read by a log of its own, given its ids. The logs' outputs, in
+  // slice order, are the single log's byte for byte.
+  const std::size_t most = std::max(1u, slicing.slices);
+  // Rank 0 is the listing, then the logs, then the reductions of their merges.
+  Ranks ranks(1 + 2 * most, stop);
+  auto logRank = [](std::size_t i) { return 1 + i; };
+  auto mergesRank = [most](std::size_t i) { return 1 + most + i; };
+  SliceBorder border;
   std::vector<std::unique_ptr<Slice>> parts;
-  parts.reserve(slices);
-  for (std::size_t i = 0; i < slices; ++i) {
+  parts.reserve(most);
+  auto start = [&](std::size_t i, std::vector<std::string> command, std::string_view ids, SliceBorder* end) {
     Slice& s = *parts.emplace_back(std::make_unique<Slice>());
-    if (slices == 1) {
-      s.command = logCommand(result.Head);
-    } else {
-      s.command = logCommand({});
-      const std::size_t from = i * count / slices;
-      const std::size_t to = (i + 1) * count / slices;
-      s.ids = std::string_view(listing).substr(from * line, (to - from) * line);
-    }
-    s.merges.emplace(repo, ranks.token(slices + i), [&ranks, slices, i] { ranks.failed(slices + i); });
-    // The first slice is read on this thread when its result is taken; the
-    // others meanwhile on threads of their own, at normal priority, since
-    // the run waits for every one of them.
-    s.log.emplace(i > 0, [&repo, &ranks, &s, i](std::stop_token own) -> base::Result<std::vector<Commit>> {
+    s.command = std::move(command);
+    s.ids = ids;
+    s.merges.emplace(repo, ranks.token(mergesRank(i)), [&ranks, r = mergesRank(i)] { ranks.failed(r); });
+    // Each on a thread of its own at normal priority, since the run waits
+    // for every one of them.
+    s.log.emplace(true, [&repo, &ranks, &s, end, r = logRank(i)](std::stop_token own) {
       std::stop_source either;
-      std::stop_callback byRank(ranks.token(i), [&] { either.request_stop(); });
+      std::stop_callback byRank(ranks.token(r), [&] { either.request_stop(); });
       std::stop_callback byOwner(own, [&] { either.request_stop(); });
-      auto commits = readLog(repo, s.command, s.ids, *s.merges, either.get_token());
-      if (!commits && !either.stop_requested()) ranks.failed(i);
+      auto commits = readLog(repo, s.command, s.ids, *s.merges, either.get_token(), end);
+      if (!commits && !either.stop_requested()) ranks.failed(r);
       return commits;
     });
+  };
+  const bool firstAtOnce = most == 1 || !slicing.listFirst;
+  if (firstAtOnce) start(0, logCommand(result.Head), {}, most > 1 ? &border : nullptr);
+
+  std::string listing;
+  std::size_t line = 0;
+  std::optional<base::Error> listingFailed;
+  if (most > 1) {
+    auto listed = runGit(repo, {"rev-list", result.Head, "--"}, stop);
+    auto length = listed ? listingLineLength(*listed) : base::Result<std::size_t>(std::move(listed).takeError());
+    if (length) {
+      line = *length;
+      listing = std::move(*listed);
+    } else {
+      listingFailed = std::move(length).takeError();
+      ranks.failed(0);
+    }
+  }
+  const std::size_t count = line == 0 ? 0 : listing.size() / line;
+  if (most > 1 && !listingFailed) {
+    std::size_t firstEnd = count;
+    std::size_t slices = 1;
+    border.Set([&](std::size_t read) {
+      const std::size_t left = count > read ? count - read : 0;
+      if (count < slicing.fromCommits || left < 2) return firstEnd = std::max(count, read);
+      slices = std::min(most, left);
+      return firstEnd = read + left / slices;
+    });
+    if (!firstAtOnce) start(0, logCommand(result.Head), {}, &border);
+    for (std::size_t i = 1; i < slices; ++i) {
+      const std::size_t from = firstEnd + (i - 1) * (count - firstEnd) / (slices - 1);
+      const std::size_t to = firstEnd + i * (count - firstEnd) / (slices - 1);
+      start(i, logCommand({}), std::string_view(listing).substr(from * line, (to - from) * line), nullptr);
+    }
   }
 
   std::vector<base::Result<std::vector<Commit>>> logs;
-  logs.reserve(slices);
+  logs.reserve(parts.size());
   for (auto& s : parts) logs.push_back(s->log->Take());
   std::vector<base::Result<std::vector<MergeJob>>> reduced;
-  reduced.reserve(slices);
+  reduced.reserve(parts.size());
   for (auto& s : parts) reduced.push_back(s->merges->Take());
   // Every child has ended by now; the first failure in rank order is the
   // one a single thread would have met.
+  if (listingFailed) return stop.stop_requested() ? stopped() : std::move(*listingFailed);
   for (auto& l : logs) {
     if (!l) return stop.stop_requested() ? stopped() : std::move(l).takeError();
   }
@@ -178,18 +196,32 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
     if (!r) return stop.stop_requested() ? stopped() : std::move(r).takeError();
   }
 
+  // The slices cover the listing exactly, in its order; anything else (no
+  // git gives it) would lose or repeat commits.
   std::size_t total = 0;
-  for (std::size_t i = 0; i < slices; ++i) {
+  for (auto& l : logs) total += l->size();
+  if (most > 1) {
+    bool same = total == count;
+    std::size_t at = 0;
+    for (auto& l : logs) {
+      for (const Commit& c : *l) {
+        same = same && std::string_view(listing).substr(at * line, line - 1) == c.Hash;
+        ++at;
+      }
+    }
+    if (!same) return base::Fail("local Git log disagrees with its commit list");
+  }
+
+  for (std::size_t i = 0; i < logs.size(); ++i) {
     std::vector<Commit>& commits = *logs[i];
     for (MergeJob& m : *reduced[i]) {
       commits[m.index].Paths = std::move(m.paths);
       commits[m.index].AuthorAmbiguous = true;
     }
-    total += commits.size();
   }
   result.Commits = std::move(*logs[0]);
   result.Commits.reserve(total);
-  for (std::size_t i = 1; i < slices; ++i) {
+  for (std::size_t i = 1; i < logs.size(); ++i) {
     std::vector<Commit>& commits = *logs[i];
     result.Commits.insert(result.Commits.end(), std::make_move_iterator(commits.begin()),
                           std::make_move_iterator(commits.end()));

@@ -17,11 +17,15 @@ struct GitHistory {
 
 // How the history is read: by one log of the whole history, or, from
 // `fromCommits` commits on, by up to `slices` logs at once, each of a
-// contiguous part of the list of commits. The commit list is the same
-// either way.
+// contiguous part of the list of commits. The first log starts before the
+// commits are listed, and the slices share what it has not read by then;
+// with `listFirst` it starts after, so that the borders fall where the
+// listing alone puts them (for tests, which then see every border). The
+// commit list is the same either way.
 struct HistorySlicing {
   unsigned slices = 1;
   std::size_t fromCommits = 0;
+  bool listFirst = false;
 };
 
 // The slicing a run follows: one slice per core the process may use, within

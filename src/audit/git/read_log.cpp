@@ -34,9 +34,11 @@ class CloseOnExit {
 }  // namespace
 
 base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::vector<std::string>& subcommand,
-                                          std::string_view input, MergeReducer& merges, std::stop_token stop) {
+                                          std::string_view input, MergeReducer& merges, std::stop_token stop,
+                                          SliceBorder* border) {
   CloseOnExit closing(merges);
   std::vector<Commit> commits;
+  std::optional<std::size_t> cut;  // the first commit past the border
   // The merge whose paths are still being read.
   std::optional<MergeJob> open;
   auto handOver = [&] {
@@ -47,7 +49,12 @@ base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::ve
     open.reset();
   };
   HistoryParser parser(commits, [&](std::string_view parents) {
+    if (cut) return;
     handOver();
+    if (border != nullptr && !border->Admit(commits.size() - 1)) {
+      cut = commits.size() - 1;
+      return;
+    }
     const std::vector<std::string_view> ids = parentIds(parents);
     if (ids.size() < 2) return;
     open.emplace();
@@ -82,10 +89,18 @@ base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::ve
       }
     }
     if (fault) buffer.clear();
+    if (cut) {
+      child.Interrupt();
+      break;
+    }
     if (isShort && lastShort) std::this_thread::sleep_for(kGatherPause);
     lastShort = isShort;
   }
   const base::os::ProcessResult result = child.Wait();
+  if (cut) {
+    commits.resize(*cut);
+    return commits;
+  }
   if (!result.Succeeded()) return gitFailure("log", base::os::FailureText(result));
   if (fault) return std::move(*fault);
   if (auto s = parser.Finish(buffer); !s) return std::move(s).takeError();

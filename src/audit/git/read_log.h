@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audit/git/merge_reducer.h"
+#include "audit/git/slice_border.h"
 #include "audit/records.h"
 #include "base/result.h"
 
@@ -21,7 +22,11 @@ namespace tallowmere::audit {
 // fails gives "local git log: ...", and only a git that succeeds gives the
 // first fault of its output. A stop requested through `stop` ends the child
 // at once and fails the call; nothing outlives it.
+//
+// With a border, the commits from the one it refuses on are not taken: the
+// child is ended there, which is then no failure.
 base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::vector<std::string>& subcommand,
-                                          std::string_view input, MergeReducer& merges, std::stop_token stop);
+                                          std::string_view input, MergeReducer& merges, std::stop_token stop,
+                                          SliceBorder* border = nullptr);
 
 }  // namespace tallowmere::audit

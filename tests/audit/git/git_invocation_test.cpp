@@ -24,6 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
 constexpr const char* kHead = "1111111111111111111111111111111111111111";
+// A fake git's logs need not agree with a listing of commits.
+const HistorySlicing kOneLog{1, 0};
 
 std::vector<std::string> splitNul(const std::string& s) {
   std::vector<std::string> out;
@@ -124,7 +126,7 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
   for (const Case& c : cases) {
     FakeGit git;
     git.Answer("log", c.log);
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok()) << c.error;
     EXPECT_EQ(got.error(), c.error);
   }
@@ -168,7 +170,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     git.Answer("log", log);
     git.Answer("cat-file", answers);
     git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     ASSERT_EQ(got->Commits.size(), 1u);
     EXPECT_TRUE(got->Commits[0].Paths.empty());
@@ -194,7 +196,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     git.Answer("cat-file", "", 129);
     git.Answer("cat-file--batch", answers);
     git.Stay("cat-file--batch");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     const std::vector<std::string> args = git.Args("cat-file--batch");
@@ -208,7 +210,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     // A history without merges starts no lookup child.
     FakeGit git;
     git.Answer("log", z("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_FALSE(git.Ran("cat-file"));
   }
@@ -218,7 +220,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     FakeGit git;
     git.Answer("log", z("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
     git.Answer("ls-tree", z("100644 blob 0123abcd\tdir/f|"));
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     const std::vector<std::string> args = git.Args("ls-tree");
@@ -273,7 +275,7 @@ TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
     git.Answer("cat-file", c.answers, c.status);
     git.Answer("cat-file--batch", c.answers, c.status);
     if (c.stay) git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok()) << c.answers;
     EXPECT_EQ(got.error(), c.error) << c.answers;
     EXPECT_EQ(git.Ran("cat-file--batch"), c.status == 129 && c.answers.empty()) << c.answers;
@@ -284,7 +286,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
   {
     FakeGit git;
     git.Answer("rev-parse--is-shallow-repository", " true\n");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "local Git history is shallow; use a complete clone");
     EXPECT_FALSE(git.Ran("rev-parse--verify"));
@@ -293,7 +295,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
   {
     FakeGit git;
     git.Answer("log", "", 128);
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), std::string("local git log: exit status 128") + kSuffix);
   }
@@ -301,7 +303,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
     // Empty output is an empty history.
     FakeGit git;
     git.Answer("log", "");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits.empty());
     EXPECT_EQ(got->Head, kHead);
@@ -309,17 +311,23 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
 }
 
 TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
-  const HistorySlicing twoSlices{2, 0};
+  const HistorySlicing twoSlices{2, 0, true};
   const std::string a(40, 'a'), b(40, 'b');
+  const std::string logA = z("|" + a + "|e@x|2024-01-02T03:04:05Z|" + b + "|");
+  const std::string logB = z("|" + b + "|e@x|2024-01-01T03:04:05Z||");
   {
+    // The first slice is the log of the HEAD id, ended at the second's first
+    // commit; the second is given its ids.
     FakeGit git;
     git.Answer("rev-list", a + "\n" + b + "\n");
-    git.Answer("log--no-walk", z("|" + a + "|e@x|2024-01-02T03:04:05Z||"));
+    git.Answer("log", logA + logB);
+    git.Answer("log--no-walk", logB);
     git.Stay("log--no-walk");
     auto got = LoadGit("/some/clone", twoSlices);
     ASSERT_TRUE(got.ok()) << got.error();
-    // Each slice's log printed the fake's one commit.
-    EXPECT_EQ(got->Commits.size(), 2u);
+    ASSERT_EQ(got->Commits.size(), 2u);
+    EXPECT_EQ(got->Commits[0].Hash, a);
+    EXPECT_EQ(got->Commits[1].Hash, b);
     std::vector<std::string> prefix = {"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
                                        "log.showSignature=false"};
     std::vector<std::string> list = prefix;
@@ -331,9 +339,7 @@ TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
                            "--no-walk=unsorted", "--stdin", "--"});
     EXPECT_EQ(git.Args("log--no-walk"), log);
     EXPECT_EQ(git.Env("log--no-walk"), git.Env("rev-list"));
-    const std::string input = git.Input("log--no-walk");  // one slice's, the other's overwritten
-    EXPECT_TRUE(input == a + "\n" || input == b + "\n") << input;
-    EXPECT_FALSE(git.Ran("log"));
+    EXPECT_EQ(git.Input("log--no-walk"), b + "\n");
   }
   struct Case {
     std::string listing;
@@ -353,19 +359,30 @@ TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
   for (const Case& c : cases) {
     FakeGit git;
     git.Answer("rev-list", c.listing, c.listingStatus);
+    git.Answer("log", logA + logB);
     git.Answer("log--no-walk", "", c.logStatus);
     auto got = LoadGit("/some/clone", twoSlices);
     ASSERT_FALSE(got.ok()) << c.listing;
     EXPECT_EQ(got.error(), c.error) << c.listing;
-    EXPECT_FALSE(git.Ran("log")) << c.listing;
+    EXPECT_EQ(git.Ran("log"), c.logStatus != 0) << c.listing;
     EXPECT_EQ(git.Ran("log--no-walk"), c.logStatus != 0) << c.listing;
+  }
+  {
+    // A log that prints other commits than those listed (no git does).
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log", logA + logB);
+    git.Answer("log--no-walk", logA);
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "local Git log disagrees with its commit list");
   }
   {
     // Too few commits to pay for slices: the single log of the HEAD id.
     FakeGit git;
     git.Answer("rev-list", a + "\n" + b + "\n");
-    git.Answer("log", "");
-    auto got = LoadGit("/some/clone", {2, 3});
+    git.Answer("log", logA + logB);
+    auto got = LoadGit("/some/clone", {2, 3, true});
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(git.Ran("log"));
     EXPECT_FALSE(git.Ran("log--no-walk"));
@@ -387,7 +404,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   ScopedEnv keep("TM_KEEP_ME", "a=b");
   FakeGit git;
   git.Answer("log", "");
-  auto got = LoadGit("/a clone/with spaces");
+  auto got = LoadGit("/a clone/with spaces", kOneLog);
   ASSERT_TRUE(got.ok()) << got.error();
 
   const std::vector<std::string> prefix = {

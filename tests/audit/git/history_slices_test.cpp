@@ -109,12 +109,19 @@ void expectEverySlicingAsTheSingleLog(const std::string& repo) {
   ASSERT_TRUE(single.ok()) << single.error();
   const unsigned count = static_cast<unsigned>(single->Commits.size());
   for (unsigned slices = 2; slices <= count + 2; ++slices) {
-    auto sliced = LoadGit(repo, {slices, 0});
+    auto sliced = LoadGit(repo, {slices, 0, true});
     ASSERT_TRUE(sliced.ok()) << slices << ": " << sliced.error();
     expectSameHistory(*sliced, *single, std::to_string(slices) + " slices");
   }
+  // The first log under way while the commits are listed: the borders fall
+  // wherever it has got to.
+  for (unsigned slices : {2u, 3u}) {
+    auto raced = LoadGit(repo, {slices, 0});
+    ASSERT_TRUE(raced.ok()) << raced.error();
+    expectSameHistory(*raced, *single, std::to_string(slices) + " slices, the first at once");
+  }
   // Below the threshold, one log reads it all.
-  auto few = LoadGit(repo, {4, count + 1});
+  auto few = LoadGit(repo, {4, count + 1, true});
   ASSERT_TRUE(few.ok()) << few.error();
   expectSameHistory(*few, *single, "below the threshold");
 }
@@ -138,7 +145,7 @@ TEST(HistorySlices, MergesOctopusSecondRootAndEmptyCommitsReadAsByOneLog) {
 
   expectEverySlicingAsTheSingleLog(repo);
   // Through a folder inside the clone, paths still from its top.
-  auto inner = LoadGit((h.repo.dir() / "dir").string(), {3, 0});
+  auto inner = LoadGit((h.repo.dir() / "dir").string(), {3, 0, true});
   ASSERT_TRUE(inner.ok()) << inner.error();
   expectSameHistory(*inner, *single, "a folder inside the clone");
 }
@@ -160,8 +167,8 @@ TEST(HistorySlices, AwkwardPathsReadAsByOneLog) {
 }
 
 #ifndef _WIN32
-// A git that is the real one except for the slices' logs: the slice whose
-// first listed id is the one in `failing` fails at once; every other writes
+// A git that is the real one except for the logs given their ids: the one
+// whose first id is the one in `failing` fails at once; every other writes
 // its process id to `hanging` and sleeps, as a long log would.
 struct SliceFault {
   Scratch tmp;
@@ -192,10 +199,11 @@ struct SliceFault {
 };
 
 TEST(HistorySlices, AFailingSliceEndsTheOthersAndIsTheOneError) {
-  // The first slice fails; the three after it would sleep on.
+  // Of four slices of four commits, the second fails; the two after it
+  // would sleep on.
   SliceFault f;
-  testing::WriteFile(f.failing, f.h.repo.Head());
-  auto got = LoadGit(f.h.repo.dir().string(), {4, 0});
+  testing::WriteFile(f.failing, testing::Split(f.h.repo.Git({"rev-list", "HEAD"}), '\n').at(4));
+  auto got = LoadGit(f.h.repo.dir().string(), {4, 0, true});
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), std::string("local git log: exit status 3") + kSuffix);
   f.expectNoneLeft();
@@ -205,13 +213,13 @@ TEST(HistorySlices, AStopEndsEverySlice) {
   SliceFault f;
   std::stop_source stop;
   std::thread stopper([&] {
-    // Once both slices run, as a user's interrupt would come.
+    // Once both slices after the first run, as a user's interrupt would come.
     while (testing::Split(testing::ReadText(f.hanging), '\n').size() < 2) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     stop.request_stop();
   });
-  auto got = LoadGit(f.h.repo.dir().string(), {2, 0}, stop.get_token());
+  auto got = LoadGit(f.h.repo.dir().string(), {3, 0, true}, stop.get_token());
   stopper.join();
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), "local Git history: load stopped");
