@@ -127,6 +127,9 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
   auto logRank = [](std::size_t i) { return 1 + i; };
   auto mergesRank = [most](std::size_t i) { return 1 + most + i; };
   SliceBorder border;
+  // The listed ids, which the slices' logs read until they end.
+  std::string listing;
+  std::size_t line = 0;  // the length of one id and its line feed
   std::vector<std::unique_ptr<Slice>> parts;
   parts.reserve(most);
   auto start = [&](std::size_t i, std::vector<std::string> command, std::string_view ids, SliceBorder* end) {
@@ -148,8 +151,6 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
   const bool firstAtOnce = most == 1 || !slicing.listFirst;
   if (firstAtOnce) start(0, logCommand(result.Head), {}, most > 1 ? &border : nullptr);
 
-  std::string listing;
-  std::size_t line = 0;
   std::optional<base::Error> listingFailed;
   if (most > 1) {
     auto listed = runGit(repo, {"rev-list", result.Head, "--"}, stop);
