@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -60,9 +61,9 @@ base::Result<std::size_t> listingLineLength(std::string_view listing) {
   return line;
 }
 
-// The tasks of one load in the order in which a single thread would meet
-// their failures: the listing of the commits, the slices' logs in history
-// order, then the reductions of their merges in the same order. A task that fails of itself stops every
+// The tasks of one load in the order in which their failures are told: the
+// first slice's log, the listing of the commits, the other slices' logs in
+// history order, then the reductions of their merges in the same order. A task that fails of itself stops every
 // task ranked after it, whose outcome can no longer matter; those before it
 // run on, since their failure, if any, is the one to report.
 class Ranks {
@@ -122,9 +123,12 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
   // slice is read by a log of its own, given its ids. The logs' outputs, in
   // slice order, are the single log's byte for byte.
   const std::size_t most = std::max(1u, slicing.slices);
-  // Rank 0 is the listing, then the logs, then the reductions of their merges.
+  // The first log, which reads from the HEAD id as the single log does,
+  // ranks first; then the listing, the other logs, and the reductions of
+  // the merges of each.
   Ranks ranks(1 + 2 * most, stop);
-  auto logRank = [](std::size_t i) { return 1 + i; };
+  constexpr std::size_t kListingRank = 1;
+  auto logRank = [](std::size_t i) { return i == 0 ? 0 : 1 + i; };
   auto mergesRank = [most](std::size_t i) { return 1 + most + i; };
   SliceBorder border;
   // The listed ids, which the slices' logs read until they end.
@@ -159,8 +163,11 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
       line = *length;
       listing = std::move(*listed);
     } else {
+      // The first log, ranked before, reads on to its end: its own failure,
+      // if any, is the one to tell.
       listingFailed = std::move(length).takeError();
-      ranks.failed(0);
+      ranks.failed(kListingRank);
+      border.Set([](std::size_t) { return std::numeric_limits<std::size_t>::max(); });
     }
   }
   const std::size_t count = line == 0 ? 0 : listing.size() / line;
@@ -189,6 +196,10 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
   for (auto& s : parts) reduced.push_back(s->merges->Take());
   // Every child has ended by now; the first failure in rank order is the
   // one a single thread would have met.
+  for (std::size_t i = 0; i < logs.size(); ++i) {
+    if (i == 1 && listingFailed) break;
+    if (!logs[i]) return stop.stop_requested() ? stopped() : std::move(logs[i]).takeError();
+  }
   if (listingFailed) return stop.stop_requested() ? stopped() : std::move(*listingFailed);
   for (auto& l : logs) {
     if (!l) return stop.stop_requested() ? stopped() : std::move(l).takeError();
