@@ -1,12 +1,13 @@
-// The Git loader's own cost: parsing the history output (held whole and
-// split at once), LoadGit on a large generated clone against the same
-// `git log` alone, which bounds what the loader can do, and the cost of one
-// merge tree lookup through the batch git child.
+// The Git loader's own cost: parsing the history output, LoadGit on a large
+// generated clone against the single `git log` it replaces, read in slices
+// (one per usable core) and by one log, and the cost of one merge tree
+// lookup through the batch git child.
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <stdlib.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -159,20 +160,24 @@ void BM_LoadGit(benchmark::State& state) {
 BENCHMARK(BM_LoadGit)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // The history step alone, with the same arguments and environment.
+os::Command singleLog(const std::string& repo) {
+  const os::ProcessResult head =
+      os::RunProcess({"git", {"-C", repo, "rev-parse", "--verify", "HEAD^{commit}"}, os::Environ()});
+  const std::string id = head.output.substr(0, 40);
+  return {"git",
+          gitArguments(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
+                              "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
+                              "--diff-merges=first-parent", id, "--"}),
+          gitEnvironment(os::Environ())};
+}
+
 void BM_GitLogAlone(benchmark::State& state) {
   GeneratedClone& c = clone();
   if (!c.ok()) {
     state.SkipWithError("could not generate the clone");
     return;
   }
-  const os::ProcessResult head =
-      os::RunProcess({"git", {"-C", c.path(), "rev-parse", "--verify", "HEAD^{commit}"}, os::Environ()});
-  const std::string id = head.output.substr(0, 40);
-  const os::Command log{"git",
-                        gitArguments(c.path(), {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
-                                                "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
-                                                "--diff-merges=first-parent", id, "--"}),
-                        gitEnvironment(os::Environ())};
+  const os::Command log = singleLog(c.path());
   std::size_t bytes = 0;
   const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
   for (auto _ : state) {
@@ -189,6 +194,54 @@ void BM_GitLogAlone(benchmark::State& state) {
       (tallowmere::bench::CpuSecondsWithChildren() - cpu0) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_GitLogAlone)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : (v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
+}
+
+// LoadGit (the default slicing: one slice per usable core) and LoadGit with
+// one log, each against the single git log, in turns within each iteration,
+// so that a machine shared with other work weighs on all three alike. The
+// counters are the medians of the iterations and their ratios to the log's.
+void BM_LoadGitAgainstTheLog(benchmark::State& state) {
+  GeneratedClone& c = clone();
+  if (!c.ok()) {
+    state.SkipWithError("could not generate the clone");
+    return;
+  }
+  using Clock = std::chrono::steady_clock;
+  auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+  const os::Command log = singleLog(c.path());
+  const tallowmere::audit::HistorySlicing sliced = tallowmere::audit::DefaultSlicing();
+  std::vector<double> logs, loads, singles;
+  for (auto _ : state) {
+    auto t = Clock::now();
+    if (!os::RunProcess(log).Succeeded()) {
+      state.SkipWithError("git log failed");
+      break;
+    }
+    logs.push_back(seconds(t));
+    t = Clock::now();
+    auto h = tallowmere::audit::LoadGit(c.path(), sliced);
+    loads.push_back(seconds(t));
+    t = Clock::now();
+    auto one = tallowmere::audit::LoadGit(c.path(), {1, 0});
+    singles.push_back(seconds(t));
+    if (!h.ok() || !one.ok()) {
+      state.SkipWithError(h.ok() ? one.error().c_str() : h.error().c_str());
+      break;
+    }
+  }
+  const double log_s = median(logs);
+  state.counters["slices"] = static_cast<double>(sliced.slices);
+  state.counters["log_s"] = log_s;
+  state.counters["load_s"] = median(loads);
+  state.counters["one_log_load_s"] = median(singles);
+  state.counters["load_per_log"] = log_s > 0 ? median(loads) / log_s : 0;
+  state.counters["one_log_load_per_log"] = log_s > 0 ? median(singles) / log_s : 0;
+}
+BENCHMARK(BM_LoadGitAgainstTheLog)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 // Merge-like lookups on the generated clone: for 2,000 commits spread over
 // the history, three paths each (the ones the commit changed, in three

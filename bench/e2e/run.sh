@@ -16,7 +16,9 @@
 # cost (all answered by one git child inside the run). "run-git" is the run
 # less that git time; "ratio" is the run over the run without --repo plus
 # that git time; cpu_s is the run's user and system time, git's included,
-# which a busy machine inflates less than wall time. For the time and memory
+# which a busy machine inflates less than wall time; "run/log" is the run
+# over that git time alone, which the run can beat by reading the history in
+# slices at once (run it under `taskset -c 0` for one core). For the time and memory
 # of each stage inside the run: build-e2e/bench/e2e/e2e_stages EXTRACT CONFIG
 # REPO OUT on inputs kept with KEEP=1.
 # Targets: the 1M run within 10 s plus its git time, in at most 2 GB; with a
@@ -71,8 +73,8 @@ count_lookups() {
   rm -f "$1.cand" "$1.ids"
 }
 
-printf '%-8s %5s %7s %6s %7s %7s %7s %7s %9s %9s %7s %8s %6s %8s\n' events MB commits merges lookups run_s cpu_s \
-  rss_MB git_log_s run-git_s nogit_s nogit_MB ratio bytes/ev
+printf '%-8s %5s %7s %6s %7s %7s %7s %7s %9s %9s %7s %8s %6s %7s %8s\n' events MB commits merges lookups run_s cpu_s \
+  rss_MB git_log_s run-git_s nogit_s nogit_MB ratio run/log bytes/ev
 for n in "${sizes[@]}"; do
   dir=$work/$n
   repo=$dir/repo
@@ -104,8 +106,8 @@ for n in "${sizes[@]}"; do
   awk -v n="$n" -v bytes="$bytes" -v commits="$commits" -v merges="$merges" -v lookups="$lookups" -v run="$run" \
     -v rss="$rss" -v cpu="$(awk -v u="$user" -v s="$sys" 'BEGIN { print u + s }')" \
     -v gitlog="$git_log" -v nogit="$nogit" -v nogit_rss="$nogit_rss" 'BEGIN {
-      printf "%-8s %5.0f %7s %6s %7s %7.2f %7.2f %7.0f %9.2f %9.2f %7.2f %8.0f %6.2f %8.0f\n", n, bytes / 1e6,
+      printf "%-8s %5.0f %7s %6s %7s %7.2f %7.2f %7.0f %9.2f %9.2f %7.2f %8.0f %6.2f %7.2f %8.0f\n", n, bytes / 1e6,
         commits, merges, lookups, run, cpu, rss / 1024, gitlog, run - gitlog, nogit, nogit_rss / 1024,
-        run / (nogit + gitlog), bytes / n }'
+        run / (nogit + gitlog), run / gitlog, bytes / n }'
   rm -rf "$dir/out" "$dir/out-nogit"
 done

@@ -31,8 +31,12 @@
 // files a run writes and the error it reports are the same on any number of
 // cores and for any of these thresholds (base::Deferred).
 //
-// Inside the history, the merges are read and reduced on a thread of their
-// own beside the log of the whole history; that thread gives way to git too.
+// Inside the history, the commits are read by one git log per slice of the
+// history, at once, each parsed on a thread of its own as it streams (at
+// normal priority: the run waits for all of them), from
+// commitsForHistorySlices commits on and with one slice per usable core, up
+// to historySlicesMax. The merges of each slice are reduced on a thread of
+// their own while its log runs; those threads give way to git.
 //
 // Priorities. A thread that gives way lowers itself when it starts (a nice
 // value of 10 on Linux, below normal on Windows) and keeps that priority until
@@ -69,6 +73,14 @@ struct RunPlan {
   // halves of about the same weight, the second rendered on another thread
   // in pieces of 8 MiB; 20,000 rows are about 10 MB of page.
   std::size_t rowsForASecondThread = 20000;
+  // Commits from which the history is read in slices rather than by one
+  // log. Below it, listing the commits and starting a log per slice cost
+  // about what the slices save.
+  std::size_t commitsForHistorySlices = 2000;
+  // Slices read at once, at most, however many cores the process may use.
+  // The listing of the commits stays serial, and each slice holds a lookup
+  // child and its cache for its merges: past this the gain is small.
+  unsigned historySlicesMax = 8;
 };
 
 // The plan every run follows. Tests give other thresholds (0, or the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <stop_token>
 #include <string>
 #include <vector>
@@ -14,12 +15,32 @@ struct GitHistory {
   std::string Head;             // the commit id the history was read from
 };
 
+// How the history is read: by one log of the whole history, or, from
+// `fromCommits` commits on, by up to `slices` logs at once, each of a
+// contiguous part of the list of commits. The first log starts before the
+// commits are listed, and the slices share what it has not read by then;
+// with `listFirst` it starts after, so that the borders fall where the
+// listing alone puts them (for tests, which then see every border). The
+// commit list is the same either way.
+struct HistorySlicing {
+  unsigned slices = 1;
+  std::size_t fromCommits = 0;
+  bool listFirst = false;
+};
+
+// The slicing a run follows: one slice per core the process may use, within
+// the bounds of base/run_plan.h.
+HistorySlicing DefaultSlicing();
+
 // Reads the complete history of a local clone through the git program,
-// changing, locking and fetching nothing. The merges are read and reduced on
-// a second thread of the call's own, beside the log of the whole history. It
-// may run on a thread of its own: a stop requested through `stop` ends the
-// git children that run at the time and starts no other, and the load fails;
-// nothing outlives the call.
+// changing, locking and fetching nothing, with the default slicing. Each
+// log's output is parsed as it arrives, and its merges are reduced while it
+// runs, on threads of the call's own. It may run on a thread of its own: a
+// stop requested through `stop` ends the git children that run at the time
+// and starts no other, and the load fails; nothing outlives the call.
 base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop = {});
+
+// The same with the slicing given, for tests and measurements.
+base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop = {});
 
 }  // namespace tallowmere::audit

@@ -11,14 +11,14 @@ constexpr std::size_t kPrefetchQueries = 512;
 
 }  // namespace
 
-base::Status reduceMerge(TreeLookup& lookup, Commit& merge, const std::vector<std::string_view>& parents) {
+base::Status reduceMerge(TreeLookup& lookup, MergeJob& merge) {
   std::vector<std::string> kept;
-  for (std::string& path : merge.Paths) {
-    auto mine = lookup.ObjectId(merge.Hash, path);
+  for (std::string& path : merge.paths) {
+    auto mine = lookup.ObjectId(merge.hash, path);
     if (!mine) return std::move(mine).takeError();
     bool inherited = false;
-    for (std::string_view parent : parents) {
-      auto theirs = lookup.ObjectId(std::string(parent), path);
+    for (const std::string& parent : merge.parents) {
+      auto theirs = lookup.ObjectId(parent, path);
       if (!theirs) return std::move(theirs).takeError();
       if (*theirs == *mine) {
         inherited = true;
@@ -27,30 +27,25 @@ base::Status reduceMerge(TreeLookup& lookup, Commit& merge, const std::vector<st
     }
     if (!inherited) kept.push_back(std::move(path));
   }
-  merge.Paths = std::move(kept);
-  merge.AuthorAmbiguous = true;
+  merge.paths = std::move(kept);
   return {};
 }
 
-base::Status reduceMerges(TreeLookup& lookup, ParsedHistory& history) {
+base::Status reduceMerges(TreeLookup& lookup, std::vector<MergeJob>& merges) {
   std::vector<TreeLookup::Query> batch;
   std::size_t next = 0;  // the first merge whose lookups are not yet asked for
-  for (std::size_t i = 0; i < history.commits.size(); ++i) {
-    const std::vector<std::string_view> parents = parentIds(history.parents[i]);
-    if (parents.size() < 2) continue;
+  for (std::size_t i = 0; i < merges.size(); ++i) {
     if (i >= next) {
       batch.clear();
-      for (next = i; next < history.commits.size() && batch.size() < kPrefetchQueries; ++next) {
-        const std::vector<std::string_view> ps = parentIds(history.parents[next]);
-        if (ps.size() < 2) continue;
-        for (const std::string& path : history.commits[next].Paths) {
-          batch.push_back({history.commits[next].Hash, path});
-          for (std::string_view p : ps) batch.push_back({std::string(p), path});
+      for (next = i; next < merges.size() && batch.size() < kPrefetchQueries; ++next) {
+        for (const std::string& path : merges[next].paths) {
+          batch.push_back({merges[next].hash, path});
+          for (const std::string& p : merges[next].parents) batch.push_back({p, path});
         }
       }
       if (auto fetched = lookup.Prefetch(batch); !fetched) return fetched;
     }
-    if (auto reduced = reduceMerge(lookup, history.commits[i], parents); !reduced) return reduced;
+    if (auto reduced = reduceMerge(lookup, merges[i]); !reduced) return reduced;
   }
   return {};
 }

@@ -28,6 +28,19 @@ namespace fs = std::filesystem;
 // The name some Git-driven runs give their scratch directory.
 using Scratch = TempDir;
 
+// The non-empty parts of `s` between separators.
+inline std::vector<std::string> Split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  for (std::size_t i = 0; i <= s.size(); ++i) {
+    if (i == s.size() || s[i] == sep) {
+      if (i > start) out.push_back(s.substr(start, i - start));
+      start = i + 1;
+    }
+  }
+  return out;
+}
+
 // Some histories hold file names no Windows folder can (line breaks, tabs,
 // colons, backslashes, bytes that are not UTF-8). The fixture builds them
 // through the work tree, so those tests run on POSIX only; what they check,

@@ -26,6 +26,8 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
 constexpr const char* kHead = "1111111111111111111111111111111111111111";
+// A fake git's logs need not agree with a listing of commits.
+const HistorySlicing kOneLog{1, 0};
 
 std::vector<std::string> splitNul(const std::string& s) {
   std::vector<std::string> out;
@@ -51,9 +53,9 @@ constexpr const char* kPathName = "$PATH";
 // environment per subcommand (the first argument after the fixed prefix and
 // a "-c" setting of its own), then prints <sub>.out and exits with <sub>.status
 // (default 0), or, told to stay, keeps its standard input in <sub>.in until
-// it closes, as a batch command would. The log of merges alone is
-// "log--merges", told to answer as "log" is, and the lookups' child without
-// batch commands "cat-file--batch". On Windows it is a program of the tests
+// it closes, as a batch command would. A log of listed commits is
+// "log--no-walk", told to answer as "log" is unless told otherwise, and the
+// lookups' child without batch commands "cat-file--batch". On Windows it is a program of the tests
 // (support/windows/fake_git.cpp) copied in as git.exe.
 class FakeGit {
  public:
@@ -68,7 +70,8 @@ class FakeGit {
                                                  "sub=\"$8\" next=\"$9\"\n"
                                                  "[ \"$sub\" = -c ] && sub=\"${10}\" next=\"${11}\"\n"
                                                  "[ \"$sub\" = rev-parse ] && sub=\"rev-parse$next\"\n"
-                                                 "case \"$sub$next\" in log--merges|cat-file--batch) sub=\"$sub$next\";; esac\n"
+                                                 "case \"$sub$next\" in cat-file--batch) sub=\"$sub$next\";; esac\n"
+                                                 "case \"$sub $*\" in log*--no-walk=unsorted*) sub=log--no-walk;; esac\n"
                                                  "printf '%s\\0' \"$@\" > \"$d/$sub.args\"\n"
                                                  "cat /proc/$$/environ > \"$d/$sub.env\"\n"
                                                  "[ -f \"$d/$sub.out\" ] && cat \"$d/$sub.out\"\n"
@@ -82,7 +85,7 @@ class FakeGit {
   void Answer(const std::string& sub, const std::string& out, int status = 0) {
     WriteFileBytes(tmp_.path() / (sub + ".out"), out);
     WriteFileBytes(tmp_.path() / (sub + ".status"), std::to_string(status));
-    if (sub == "log") Answer("log--merges", out, status);
+    if (sub == "log") Answer("log--no-walk", out, status);
   }
   void Stay(const std::string& sub) { WriteFileBytes(tmp_.path() / (sub + ".stay"), ""); }
   std::string Input(const std::string& sub) const { return ReadFileBytes(tmp_.path() / (sub + ".in")); }
@@ -116,7 +119,7 @@ TEST(GitInvocation, ParseErrorsOfTheHistory) {
   for (const Case& c : cases) {
     FakeGit git;
     git.Answer("log", c.log);
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok()) << c.error;
     EXPECT_EQ(got.error(), c.error);
   }
@@ -161,7 +164,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     git.Answer("log", log);
     git.Answer("cat-file", answers);
     git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     ASSERT_EQ(got->Commits.size(), 1u);
     EXPECT_TRUE(got->Commits[0].Paths.empty());
@@ -187,7 +190,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     git.Answer("cat-file", "", 129);
     git.Answer("cat-file--batch", answers);
     git.Stay("cat-file--batch");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     const std::vector<std::string> args = git.Args("cat-file--batch");
@@ -197,29 +200,11 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     EXPECT_EQ(git.Input("cat-file--batch"),
               kMerge + "\n" + kParent1 + "\n" + kParent2 + "\n" + kRoot + "\n" + kDir + "\n");
   }
-  for (const std::string& merges :
-       {std::string(), WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + " " + kParent2 + "|")}) {
-    // The merges are read and reduced beside the whole log, by a log of
-    // their own; a merge that log leaves out, or lists with other paths, is
-    // reduced on its own, one object at a time, to the same result.
-    FakeGit git;
-    git.Answer("log", log);
-    git.Answer("log--merges", merges);
-    git.Answer("cat-file", object(kMerge, "commit", "tree " + kRoot + "\n") + kTrees +
-                               object(kParent1, "commit", "tree " + kRoot + "\n"));
-    git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
-    ASSERT_TRUE(got.ok()) << got.error();
-    EXPECT_TRUE(got->Commits[0].Paths.empty());
-    EXPECT_TRUE(got->Commits[0].AuthorAmbiguous);
-    EXPECT_EQ(git.Input("cat-file"), round({kMerge}) + round({kRoot}) + round({kDir}) + round({kParent1}));
-    EXPECT_EQ(git.Args("log--merges")[8], "--merges");
-  }
   {
     // A history without merges starts no lookup child.
     FakeGit git;
     git.Answer("log", WithNuls("|" + kMerge + "|e@x|2024-01-02T03:04:05Z|" + kParent1 + "|\nM|dir/f|"));
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_FALSE(git.Ran("cat-file"));
   }
@@ -229,7 +214,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     FakeGit git;
     git.Answer("log", WithNuls("|m|e@x|2024-01-02T03:04:05Z|p1 p2|\nM|dir/f|"));
     git.Answer("ls-tree", WithNuls("100644 blob 0123abcd\tdir/f|"));
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits[0].Paths.empty());
     const std::vector<std::string> args = git.Args("ls-tree");
@@ -285,7 +270,7 @@ TEST(GitInvocation, BatchAnswersOutOfProtocolAndDyingChildren) {
     git.Answer("cat-file", c.answers, c.status);
     git.Answer("cat-file--batch", c.answers, c.status);
     if (c.stay) git.Stay("cat-file");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok()) << c.answers;
     EXPECT_EQ(got.error(), c.error) << c.answers;
     EXPECT_EQ(git.Ran("cat-file--batch"), c.status == 129 && c.answers.empty()) << c.answers;
@@ -296,7 +281,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
   {
     FakeGit git;
     git.Answer("rev-parse--is-shallow-repository", " true\n");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), "local Git history is shallow; use a complete clone");
     EXPECT_FALSE(git.Ran("rev-parse--verify"));
@@ -305,7 +290,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
   {
     FakeGit git;
     git.Answer("log", "", 128);
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(), std::string("local git log: exit status 128") + kSuffix);
   }
@@ -313,10 +298,89 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
     // Empty output is an empty history.
     FakeGit git;
     git.Answer("log", "");
-    auto got = LoadGit("/some/clone");
+    auto got = LoadGit("/some/clone", kOneLog);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(got->Commits.empty());
     EXPECT_EQ(got->Head, kHead);
+  }
+}
+
+TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
+  const HistorySlicing twoSlices{2, 0, true};
+  const std::string a(40, 'a'), b(40, 'b');
+  const std::string logA = WithNuls("|" + a + "|e@x|2024-01-02T03:04:05Z|" + b + "|");
+  const std::string logB = WithNuls("|" + b + "|e@x|2024-01-01T03:04:05Z||");
+  {
+    // The first slice is the log of the HEAD id, ended at the second's first
+    // commit; the second is given its ids.
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log", logA + logB);
+    git.Answer("log--no-walk", logB);
+    git.Stay("log--no-walk");
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_TRUE(got.ok()) << got.error();
+    ASSERT_EQ(got->Commits.size(), 2u);
+    EXPECT_EQ(got->Commits[0].Hash, a);
+    EXPECT_EQ(got->Commits[1].Hash, b);
+    std::vector<std::string> prefix = {"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
+                                       "log.showSignature=false"};
+    std::vector<std::string> list = prefix;
+    list.insert(list.end(), {"rev-list", kHead, "--"});
+    EXPECT_EQ(git.Args("rev-list"), list);
+    std::vector<std::string> log = prefix;
+    log.insert(log.end(), {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
+                           "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent",
+                           "--no-walk=unsorted", "--stdin", "--"});
+    EXPECT_EQ(git.Args("log--no-walk"), log);
+    EXPECT_EQ(git.Env("log--no-walk"), git.Env("rev-list"));
+    EXPECT_EQ(git.Input("log--no-walk"), b + "\n");
+  }
+  struct Case {
+    std::string listing;
+    int listingStatus;
+    int logStatus;
+    std::string error;
+  };
+  // What the listing prints goes back to git only as full ids, one a line.
+  const std::vector<Case> cases = {
+      {"", 128, 0, std::string("local git rev-list: exit status 128") + kSuffix},
+      {a + "\n" + "--all\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + std::string(40, 'A') + "\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + b, 0, 0, "invalid local Git commit list"},
+      {a + "\n" + std::string(64, 'c') + "\n", 0, 0, "invalid local Git commit list"},
+      {a + "\n" + b + "\n", 0, 128, std::string("local git log: exit status 128") + kSuffix},
+  };
+  for (const Case& c : cases) {
+    FakeGit git;
+    git.Answer("rev-list", c.listing, c.listingStatus);
+    git.Answer("log", logA + logB);
+    git.Answer("log--no-walk", "", c.logStatus);
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_FALSE(got.ok()) << c.listing;
+    EXPECT_EQ(got.error(), c.error) << c.listing;
+    EXPECT_EQ(git.Ran("log"), c.logStatus != 0) << c.listing;
+    EXPECT_EQ(git.Ran("log--no-walk"), c.logStatus != 0) << c.listing;
+  }
+  {
+    // A log that prints other commits than those listed (no git does).
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log", logA + logB);
+    git.Answer("log--no-walk", logA);
+    auto got = LoadGit("/some/clone", twoSlices);
+    ASSERT_FALSE(got.ok());
+    EXPECT_EQ(got.error(), "local Git log disagrees with its commit list");
+  }
+  {
+    // Too few commits to pay for slices: the single log of the HEAD id.
+    FakeGit git;
+    git.Answer("rev-list", a + "\n" + b + "\n");
+    git.Answer("log", logA + logB);
+    auto got = LoadGit("/some/clone", {2, 3, true});
+    ASSERT_TRUE(got.ok()) << got.error();
+    EXPECT_TRUE(git.Ran("log"));
+    EXPECT_FALSE(git.Ran("log--no-walk"));
   }
 }
 
@@ -335,7 +399,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   ScopedEnv keep("TM_KEEP_ME", "a=b");
   FakeGit git;
   git.Answer("log", "");
-  auto got = LoadGit("/a clone/with spaces");
+  auto got = LoadGit("/a clone/with spaces", kOneLog);
   ASSERT_TRUE(got.ok()) << got.error();
 
   const std::vector<std::string> prefix = {
@@ -351,12 +415,8 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   EXPECT_EQ(git.Args("log"),
             withPrefix({"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P", "--no-show-signature",
                         "--no-renames", "--no-ext-diff", "--no-textconv", "--diff-merges=first-parent", kHead, "--"}));
-  EXPECT_EQ(git.Args("log--merges"),
-            withPrefix({"log", "--merges", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
-                        "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
-                        "--diff-merges=first-parent", kHead, "--"}));
 
-  for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log", "log--merges"}) {
+  for (const std::string sub : {"rev-parse--is-shallow-repository", "rev-parse--verify", "log"}) {
     std::vector<std::string> env = git.Env(sub);
     const std::vector<std::string> added = {"GIT_NO_LAZY_FETCH=1", "GIT_NO_REPLACE_OBJECTS=1", "GIT_TERMINAL_PROMPT=0",
                                             "GIT_OPTIONAL_LOCKS=0", "GIT_ALLOW_PROTOCOL="};

@@ -13,6 +13,25 @@ namespace {
 
 using tallowmere::testing::WithNuls;
 
+// The output handed over in pieces of `piece` bytes, as a pipe may cut it,
+// with what the parser left handed back each time with the next piece.
+base::Result<std::vector<Commit>> parseInPieces(std::string_view out, std::size_t piece,
+                                                std::vector<std::string>* parents = nullptr) {
+  std::vector<Commit> commits;
+  HistoryParser parser(commits, [&](std::string_view p) {
+    if (parents != nullptr) parents->emplace_back(p);
+  });
+  std::string buffer;
+  for (std::size_t pos = 0; pos < out.size(); pos += piece) {
+    buffer.append(out.substr(pos, piece));
+    auto used = parser.Consume(buffer);
+    if (!used) return std::move(used).takeError();
+    buffer.erase(0, *used);
+  }
+  if (auto s = parser.Finish(buffer); !s) return std::move(s).takeError();
+  return commits;
+}
+
 TEST(ParseHistory, RecordsStatusesAndPaths) {
   // Two commits as the log prints them, "|" standing for NUL: the first
   // status after a header carries the line feed.
@@ -82,6 +101,39 @@ TEST(ParseHistory, Errors) {
     auto got = parseHistory(c.out);
     ASSERT_FALSE(got.ok()) << c.error;
     EXPECT_EQ(got.error(), c.error);
+    for (std::size_t piece = 1; piece <= c.out.size(); ++piece) {
+      auto pieces = parseInPieces(c.out, piece);
+      ASSERT_FALSE(pieces.ok()) << c.error << " in pieces of " << piece;
+      EXPECT_EQ(pieces.error(), c.error) << "in pieces of " << piece;
+    }
+  }
+}
+
+TEST(ParseHistory, OutputInPiecesOfEverySizeReadsAsWhole) {
+  // Fields cut anywhere, headers and statuses across pieces, the last field
+  // a path, a parent field or the final empty one.
+  const std::string head = WithNuls("|c2|D@X|2024-01-02T03:04:05+02:00|c1 c0|\nM|a b|D|dir/\xC3\xA9|");
+  for (const std::string& out :
+       {head + WithNuls("|c1|e@x|2024-01-01T00:00:00.5Z|c0||c0|r@x|2023-12-31T23:59:59-00:30||"),
+        head + WithNuls("|c1|e@x|2024-01-01T00:00:00Z|c0|\nA|last"), head + WithNuls("|c0|e@x|2024-01-01T00:00:00Z|p1 p2"),
+        std::string()}) {
+    auto whole = parseHistory(out);
+    ASSERT_TRUE(whole.ok()) << whole.error();
+    for (std::size_t piece = 1; piece <= out.size(); ++piece) {
+      std::vector<std::string> parents;
+      auto pieces = parseInPieces(out, piece, &parents);
+      ASSERT_TRUE(pieces.ok()) << pieces.error();
+      ASSERT_EQ(pieces->size(), whole->commits.size()) << piece;
+      for (std::size_t i = 0; i < pieces->size(); ++i) {
+        const Commit& a = (*pieces)[i];
+        const Commit& b = whole->commits[i];
+        EXPECT_EQ(a.Hash, b.Hash) << piece;
+        EXPECT_EQ(a.AuthorEmail, b.AuthorEmail) << piece;
+        EXPECT_EQ(base::FormatRfc3339(a.Timestamp, true), base::FormatRfc3339(b.Timestamp, true)) << piece;
+        EXPECT_EQ(a.Paths, b.Paths) << piece;
+        EXPECT_EQ(parents.at(i), whole->parents[i]) << piece;
+      }
+    }
   }
 }
 

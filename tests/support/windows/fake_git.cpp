@@ -6,8 +6,8 @@
 // standard input in <dir>\<sub>.in until it closes and ends with 0, as a
 // batch command would. <sub> is the subcommand after the fixed prefix (and a
 // "-c" setting of its own), with rev-parse's first option appended,
-// "log--merges" for the log of merges and "cat-file--batch" for the lookups'
-// child without batch commands.
+// "log--no-walk" for a log of listed commits and "cat-file--batch" for the
+// lookups' child without batch commands.
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
@@ -55,8 +55,11 @@ int wmain(int argc, wchar_t** argv) {
   if (argc > at + 2 && std::wstring(argv[at]) == L"-c") at += 2;  // a setting of the subcommand's own
   std::wstring sub = argc > at ? argv[at] : L"";
   const std::wstring next = argc > at + 1 ? argv[at + 1] : L"";
-  if (sub == L"rev-parse" || (sub == L"log" && next == L"--merges") || (sub == L"cat-file" && next == L"--batch")) {
-    sub += next;
+  if (sub == L"rev-parse" || (sub == L"cat-file" && next == L"--batch")) sub += next;
+  if (sub == L"log") {
+    for (int i = at + 1; i < argc; ++i) {
+      if (std::wstring(argv[i]) == L"--no-walk=unsorted") sub = L"log--no-walk";
+    }
   }
   const std::wstring base = dir + L"\\" + sub;
 
