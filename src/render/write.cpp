@@ -27,28 +27,19 @@ base::Result<Publication> Publication::Begin(const std::string& target) {
   const std::string parent = ParentDir(target);
   if (auto made = base::os::MkdirAll(parent, kDirMode); !made) return std::move(made).takeError();
 
-  auto staging = base::os::MakeUniqueDir(parent, ".tallowmere-", kDirMode);
+  auto staging = base::os::StagingDir::Make(parent, ".tallowmere-", kDirMode);
   if (!staging) return std::move(staging).takeError();
   return Publication(target, std::move(*staging));
 }
 
-Publication::Publication(std::string target, std::string staging)
+Publication::Publication(std::string target, base::os::StagingDir staging)
     : target_(std::move(target)), staging_(std::move(staging)) {}
 
-Publication::Publication(Publication&& other) noexcept
-    : target_(std::move(other.target_)), staging_(std::exchange(other.staging_, std::string())) {}
+Publication::Publication(Publication&& other) noexcept = default;
 
-Publication::~Publication() {
-  if (!staging_.empty()) (void)base::os::RemoveAll(staging_);
-}
+Publication::~Publication() = default;
 
-base::Result<base::os::NewFile> Publication::Create(std::string_view name) {
-  base::os::NewFile file;
-  if (auto created = file.Create(base::os::JoinPath(staging_, name), kFileMode); !created) {
-    return std::move(created).takeError();
-  }
-  return file;
-}
+base::Result<base::os::NewFile> Publication::Create(std::string_view name) { return staging_.Create(name, kFileMode); }
 
 base::Status Publication::Publish() {
   const std::string path = TrimTrailingSeparators(target_);
@@ -58,9 +49,7 @@ base::Status Publication::Publish() {
 
   // Whatever appears at the target after the check makes this rename fail;
   // it is never replaced.
-  if (auto renamed = base::os::RenameNoReplace(staging_, path); !renamed) return renamed;
-  staging_.clear();
-  return {};
+  return staging_.RenameTo(path);
 }
 
 base::Status Write(const std::string& target, const FileMap& files) {

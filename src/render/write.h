@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "base/os/fs.h"
+#include "base/os/staging_dir.h"
 #include "base/result.h"
 #include "render/generate.h"
 
@@ -34,10 +35,10 @@ class Publication {
   base::Status Publish();
 
  private:
-  Publication(std::string target, std::string staging);
+  Publication(std::string target, base::os::StagingDir staging);
 
-  std::string target_;   // as the user gave it, for messages
-  std::string staging_;  // empty once published
+  std::string target_;            // as the user gave it, for messages
+  base::os::StagingDir staging_;  // owns the staging directory until renamed
 };
 
 // Publishes the four files as one new directory at target: Begin, the files
