@@ -271,7 +271,11 @@ TEST_F(InterruptTest, EndsTheGitChildren) {
 #else
 
 TEST(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
-  GTEST_SKIP() << "sends POSIX signals; the console control events of Windows are not delivered under wine";
+  // Tried with wine 8.0: without a console GenerateConsoleCtrlEvent fails
+  // (ERROR_INVALID_ACCESS); with one (AllocConsole, or a terminal) a CTRL_C
+  // to the console's group is reported sent but reaches no handler, and a
+  // CTRL_BREAK to a child's own group fails (ERROR_INVALID_HANDLE).
+  GTEST_SKIP() << "sends POSIX signals; wine delivers no console control event to a child process";
 }
 
 #endif
