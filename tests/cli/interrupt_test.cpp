@@ -68,9 +68,9 @@ std::vector<std::string> ownEnvironment() {
 // default action. Also true once the process has ended (nothing to wait for).
 bool catchesInterrupts(pid_t pid) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  if (!status) return true;
   std::string line;
   while (std::getline(status, line)) {
+    if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return true;
     if (line.rfind("SigCgt:", 0) != 0) continue;
     const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
     return (caught >> (SIGINT - 1) & 1U) != 0;
@@ -259,7 +259,7 @@ TEST_F(InterruptTest, EndsTheGitChildren) {
     const std::size_t end = text.rfind(')');
     return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
   };
-  const auto gone = Clock::now() + std::chrono::minutes(1);
+  const auto gone = Clock::now() + std::chrono::seconds(30);
   while (running() && Clock::now() < gone) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_FALSE(running()) << "git " << git << " still runs";
   if (running()) ::kill(git, SIGKILL);
