@@ -10,7 +10,9 @@
 # (the k-th of n at (k - 1/2)/n of it; SIGINT and SIGTERM take turns). Each
 # outcome is counted as one of:
 #   nothing   no target, no .tallowmere-* directory, status 128+signal and
-#             exactly "error: interrupted" on standard error
+#             exactly "error: interrupted" on standard error; or, for a
+#             signal that came before the program had set up its handling
+#             (counted apart as "early"), nothing on standard error
 #   complete  the target holds exactly the four files, each output's SHA-256
 #             is the one its manifest.json names, no .tallowmere-* directory,
 #             and the run ended normally or (interrupted after publishing)
@@ -45,7 +47,8 @@ length=$(awk -v a="$t" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }')
 rm -rf "$work/timed"
 echo "one run of $events events to its end: $length s"
 
-# classify DIR SIGNAL STATUS: prints nothing, complete, or other: <what>.
+# classify DIR SIGNAL STATUS: prints nothing, early, complete, or
+# other: <what>.
 classify() {
   local dir=$1 sig=$2 status=$3 target=$1/out what=()
   local err said=0
@@ -55,8 +58,16 @@ classify() {
   if compgen -G "$dir/.tallowmere-*" >/dev/null; then what+=("staging directory left"); fi
   if [[ ! -e $target ]]; then
     [[ $status == "$killed" ]] || what+=("status $status")
-    ((said)) || what+=("stderr '$err'")
-    ((${#what[@]})) && echo "other: ${what[*]}" || echo nothing
+    local early=0
+    [[ ! -s $dir/err ]] && early=1
+    ((said || early)) || what+=("stderr '$err'")
+    if ((${#what[@]})); then
+      echo "other: ${what[*]}"
+    elif ((early)); then
+      echo early
+    else
+      echo nothing
+    fi
     return
   fi
   local names
@@ -98,7 +109,8 @@ for ((k = 0; k < total; k++)); do
   rm -rf "$dir"
 done
 
-printf '%-8s %8s %9s %6s\n' signal nothing complete other
+printf '%-8s %8s %8s %9s %6s\n' signal nothing early complete other
 for sig in INT TERM; do
-  printf '%-8s %8d %9d %6d\n' "SIG$sig" "${count[$sig nothing]:-0}" "${count[$sig complete]:-0}" "${count[$sig other]:-0}"
+  printf '%-8s %8d %8d %9d %6d\n' "SIG$sig" "${count[$sig nothing]:-0}" "${count[$sig early]:-0}" \
+    "${count[$sig complete]:-0}" "${count[$sig other]:-0}"
 done
