@@ -173,8 +173,8 @@ TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
   ASSERT_EQ(outcome(whole, wholeStatus, 0, dir.path() / "whole" / "out"), "complete");
 
   // Moments from the start of the handling to the end of the run, then
-  // moments after the staging directory has appeared, where an interrupt
-  // found half-written files before.
+  // moments after the staging directory has appeared, while its files are
+  // half written: the window a spread of moments may miss.
   struct Strike {
     int signal;
     std::optional<double> ofLength;             // a fraction of the run
@@ -190,8 +190,7 @@ TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
   strikes.push_back({SIGINT, std::nullopt, std::chrono::microseconds(5000)});
 
   int removedStaging = 0;
-  for (std::size_t i = 0; i < strikes.size(); ++i) {
-    const Strike& strike = strikes[i];
+  auto strikeOnce = [&](const Strike& strike, std::size_t i) {
     const fs::path parent = dir.path() / ("p" + std::to_string(i));
     fs::create_directories(parent);
     const fs::path target = parent / "out";
@@ -217,6 +216,12 @@ TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
     const std::string result = outcome(run, status, strike.signal, target);
     EXPECT_TRUE(result == "nothing" || result == "complete") << "strike " << i << ": " << result;
     if (sawStaging && result == "nothing") ++removedStaging;
+  };
+  for (std::size_t i = 0; i < strikes.size(); ++i) strikeOnce(strikes[i], i);
+  // A loaded machine may let a whole publication pass between two looks at
+  // the directory: a few more tries at the first moment after staging.
+  for (std::size_t i = strikes.size(); removedStaging == 0 && i < strikes.size() + 5; ++i) {
+    strikeOnce({SIGINT, std::nullopt, std::chrono::microseconds(0)}, i);
   }
   // The staging directory was there when the signal went, and is gone.
   EXPECT_GT(removedStaging, 0);
