@@ -15,11 +15,7 @@ constexpr unsigned kFileMode = 0600;
 
 OutputDirectory::OutputDirectory(std::string target) : target_(std::move(target)) {}
 
-OutputDirectory::~OutputDirectory() {
-  // The files are closed before the directory that holds them goes.
-  files_ = {};
-  if (!staging_.empty()) (void)base::os::RemoveAll(staging_);
-}
+OutputDirectory::~OutputDirectory() = default;
 
 base::Status OutputDirectory::Open() {
   // "out/" names the same directory as "out"; without the trailing
@@ -31,16 +27,16 @@ base::Status OutputDirectory::Open() {
 
   const std::string parent = ParentDir(target_);
   if (auto made = base::os::MkdirAll(parent, kDirMode); !made) return made;
-  auto staging = base::os::MakeUniqueDir(parent, ".tallowmere-", kDirMode);
+  auto staging = base::os::StagingDir::Make(parent, ".tallowmere-", kDirMode);
   if (!staging) return std::move(staging).takeError();
-  staging_ = std::move(*staging);
+  staging_.emplace(std::move(*staging));
 
   // All four are made before anything is rendered, so that a file that
   // cannot be created fails the run at once.
   for (const Output file : kOutputs) {
-    if (auto created = files_[file].Create(base::os::JoinPath(staging_, FileName(file)), kFileMode); !created) {
-      return created;
-    }
+    auto created = staging_->Create(FileName(file), kFileMode);
+    if (!created) return std::move(created).takeError();
+    files_[file] = std::move(*created);
   }
   return {};
 }
@@ -57,9 +53,7 @@ base::Status OutputDirectory::Publish() {
 
   // Whatever appears at the target after the check makes this rename fail;
   // it is never replaced.
-  if (auto renamed = base::os::RenameNoReplace(staging_, path); !renamed) return renamed;
-  staging_.clear();
-  return {};
+  return staging_->RenameTo(path);
 }
 
 }  // namespace tallowmere::render

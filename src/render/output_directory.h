@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/os/fs.h"
+#include "base/os/staging_dir.h"
 #include "render/output_sink.h"
 
 namespace tallowmere::render {
@@ -23,7 +24,8 @@ namespace tallowmere::render {
 // Every other failure is the system's error unchanged. The object owns the
 // staging directory: every way out that is not a successful Publish removes
 // it with everything in it (a failed removal is ignored: the error that ended
-// the run matters more). The messages name the target as the user gave it.
+// the run matters more), and so does an interrupt of the run
+// (base/os/interrupt.h). The messages name the target as the user gave it.
 class OutputDirectory final : public OutputSink {
  public:
   explicit OutputDirectory(std::string target);
@@ -38,8 +40,10 @@ class OutputDirectory final : public OutputSink {
 
  private:
   const std::string target_;  // as the user gave it
-  std::string staging_;       // made by Open; empty before, and once published
-  // Open from Open until closed; each used by the one thread making that file.
+  // Made by Open; holds the files until Publish renames it into place.
+  std::optional<base::os::StagingDir> staging_;
+  // Open from Open until closed; each used by the one thread making that
+  // file. Declared after staging_, so that they are closed before it goes.
   PerOutput<base::os::NewFile> files_;
 };
 

@@ -42,7 +42,10 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
 // A file created new and written a piece at a time, for outputs that are
 // never held whole. The object owns the open file: destroying it closes the
 // file (without reporting a failure) and leaves it where it is; removing it
-// is the creator's business. One thread uses an object at a time.
+// is the creator's business. One thread uses an object at a time. A file made
+// by StagingDir::Create is registered for the interrupt clean-up until it is
+// closed: its writes, its close and its destruction then wait while the
+// clean-up runs (see interrupt.h).
 class NewFile {
  public:
   NewFile();
@@ -60,6 +63,11 @@ class NewFile {
   Status Close();
 
  private:
+  friend class StagingDir;
+  // Registers the open file for the interrupt clean-up, which closes it.
+  // requires: created, and the clean-up's lock held exclusively.
+  void registerForInterrupt();
+
   struct State;
   std::unique_ptr<State> state_;
 };

@@ -39,7 +39,8 @@ struct ProcessResult {
   bool Succeeded() const { return started && signal == 0 && exitCode == 0; }
 };
 
-// Runs the command to its end. The working directory is the caller's. A stop
+// Runs the command to its end, as a ChildProcess (so an interrupt ends it,
+// and none starts after one). The working directory is the caller's. A stop
 // requested through `stop` (from any thread) ends the child at once; the
 // result then tells how it ended.
 ProcessResult RunProcess(const Command& command, std::stop_token stop = {});
@@ -53,6 +54,13 @@ ProcessResult RunProcess(const Command& command, std::stop_token stop = {});
 // requests or of chatter can deadlock the two. The object owns the child:
 // whatever state it is in, destroying the object (or Kill) ends the child and
 // reaps it, so nothing outlives its owner. One thread uses an object at a time.
+//
+// From the start until it is reaped the child is registered for the
+// interrupt clean-up (interrupt.h), which ends it; once an interrupt has
+// arrived no child starts. A child started by a thread that gives way to
+// others (LowerThreadPriority) gives way too: on Linux it inherits the
+// thread's nice value, on Windows it starts in the below-normal priority
+// class.
 class ChildProcess {
  public:
   ChildProcess();
@@ -61,7 +69,7 @@ class ChildProcess {
   ChildProcess& operator=(const ChildProcess&) = delete;
 
   // Starts the command. False, with the reason as in ProcessResult::startError,
-  // when it cannot be found or started; call once.
+  // when it cannot be found or started, or an interrupt has arrived; call once.
   bool Start(const Command& command, std::string& startError);
   // Queues bytes for standard input; never waits for the child.
   void Write(std::string_view bytes);

@@ -12,55 +12,45 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <system_error>
 #include <utility>
 
+#include "base/os/common/files.h"
+#include "base/os/common/registry.h"
 #include "base/os/posix/errors.h"
 
 namespace tallowmere::base::os {
 
 namespace {
 
-// Every read and write moves at most this much: one call handing the kernel
-// hundreds of megabytes is several times slower here than the same bytes in
-// pieces of this size.
-constexpr std::size_t kIoChunk = std::size_t{1} << 20;
+using common::kIoChunk;
 
-Error pathError(const std::string& op, const std::string& path, int err) {
-  return Fail(op + " " + path + ": " + posix::ErrnoText(err));
+Error pathError(std::string_view op, const std::string& path, int err) {
+  return common::PathError(op, path, posix::ErrnoText(err));
 }
 
 }  // namespace
 
 Result<std::string> ReadFile(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Fail("open " + path + ": " + posix::ErrnoText(errno));
+  if (fd < 0) return pathError("open", path, errno);
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
     ::close(fd);
-    return Fail("read " + path + ": is a directory");
+    return common::PathError("read", path, "is a directory");
   }
-  // Read straight into the result: one byte beyond the expected size lets
-  // the read that finds the end land in place, so a file of the size fstat
-  // gave is never copied or moved.
-  std::string out(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) + 1 : kIoChunk, '\0');
-  std::size_t done = 0;
-  for (;;) {
-    if (done == out.size()) out.resize(out.size() + kIoChunk);  // the file grew, or its size was unknown
-    const ssize_t n = ::read(fd, out.data() + done, std::min(out.size() - done, kIoChunk));
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      return Fail("read " + path + ": " + posix::ErrnoText(err));
-    }
-    if (n == 0) break;
-    done += static_cast<std::size_t>(n);
-  }
+  auto read = common::ReadWhole(st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0,
+                                [&](char* into, std::size_t most) -> Result<std::size_t> {
+                                  for (;;) {
+                                    const ssize_t n = ::read(fd, into, most);
+                                    if (n >= 0) return static_cast<std::size_t>(n);
+                                    if (errno != EINTR) return pathError("read", path, errno);
+                                  }
+                                });
   ::close(fd);
-  out.resize(done);
-  return out;
+  return read;
 }
 
 Result<std::uint64_t> FileSize(const std::string& path) {
@@ -114,11 +104,25 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
 struct NewFile::State {
   int fd = -1;
   std::string path;
+  // Listed for the interrupt clean-up while open (see registerForInterrupt).
+  bool registered = false;
+
+  // Closes the descriptor, unlisting it in the same step when registered;
+  // 0 or the close's errno.
+  int close() {
+    const int was = std::exchange(fd, -1);
+    std::optional<common::ExclusiveHold> hold;
+    if (registered) hold.emplace();
+    const int err = ::close(was) == 0 ? 0 : errno;
+    if (registered) common::DropFile(was);
+    registered = false;
+    return err;
+  }
 };
 
 NewFile::NewFile() : state_(std::make_unique<State>()) {}
 NewFile::~NewFile() {
-  if (state_ && state_->fd >= 0) ::close(state_->fd);
+  if (state_ && state_->fd >= 0) (void)state_->close();
 }
 NewFile::NewFile(NewFile&&) noexcept = default;
 NewFile& NewFile::operator=(NewFile&&) noexcept = default;
@@ -130,10 +134,21 @@ Status NewFile::Create(const std::string& path, unsigned mode) {
   return {};
 }
 
+void NewFile::registerForInterrupt() {
+  common::AddFile(state_->fd);
+  state_->registered = true;
+}
+
 Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
+    ssize_t n;
+    {
+      // A piece at a time, so that an interrupt waits for one piece at most.
+      std::optional<common::SharedHold> hold;
+      if (state_->registered) hold.emplace();
+      n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
+    }
     if (n < 0) {
       if (errno == EINTR) continue;
       return pathError("write", state_->path, errno);
@@ -144,8 +159,7 @@ Status NewFile::Append(std::string_view bytes) {
 }
 
 Status NewFile::Close() {
-  const int fd = std::exchange(state_->fd, -1);
-  if (::close(fd) != 0 && errno != EINTR) return pathError("close", state_->path, errno);
+  if (const int err = state_->close(); err != 0 && err != EINTR) return pathError("close", state_->path, err);
   return {};
 }
 
@@ -162,13 +176,13 @@ Status RenameNoReplace(const std::string& from, const std::string& to) {
   // directory cannot be hard-linked into place; refuse rather than risk it.
   const int err = ENOTSUP;
 #endif
-  return Fail("rename " + from + " " + to + ": " + posix::ErrnoText(err));
+  return pathError("rename", from + " " + to, err);
 }
 
 Status RemoveAll(const std::string& path) {
   std::error_code ec;
   std::filesystem::remove_all(path, ec);
-  if (ec) return Fail("remove " + path + ": " + posix::ErrnoText(ec.value()));
+  if (ec) return pathError("remove", path, ec.value());
   return {};
 }
 

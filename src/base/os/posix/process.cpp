@@ -16,6 +16,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/os/common/children.h"
+#include "base/os/common/registry.h"
 #include "base/os/posix/errors.h"
 
 extern char** environ;
@@ -24,9 +26,8 @@ namespace tallowmere::base::os {
 
 namespace {
 
-// Standard error is never shown; a bounded tail is enough to diagnose.
-constexpr std::size_t kErrorTail = 64 * 1024;
-constexpr std::size_t kReadChunk = 64 * 1024;
+using common::kErrorTail;
+using common::kReadChunk;
 
 // When a child's output comes in reads this short, one after the other, the
 // collecting loop pauses this long before it looks again (see Wait).
@@ -76,18 +77,6 @@ bool makePipe(Fd& readEnd, Fd& writeEnd) {
   return r >= 0 && w >= 0;
 }
 
-std::string_view envValue(const std::vector<std::string>& env, std::string_view name, bool& found) {
-  found = false;
-  std::string_view value;
-  for (const std::string& entry : env) {
-    if (EnvName(entry) == name && entry.size() > name.size()) {
-      value = std::string_view(entry).substr(name.size() + 1);
-      found = true;  // the last entry wins, as getenv sees it
-    }
-  }
-  return value;
-}
-
 bool isExecutableFile(const std::string& path) {
   struct stat st {};
   if (::stat(path.c_str(), &st) != 0) return false;
@@ -104,8 +93,7 @@ bool drain(int fd, std::string& sink, std::size_t cap) {
     n = ::read(fd, buf, sizeof buf);
   } while (n < 0 && errno == EINTR);
   if (n <= 0) return false;
-  sink.append(buf, static_cast<std::size_t>(n));
-  if (cap != 0 && sink.size() > cap) sink.erase(0, sink.size() - cap);
+  common::AppendKeepingTail(sink, std::string_view(buf, static_cast<std::size_t>(n)), cap);
   return true;
 }
 
@@ -129,8 +117,7 @@ std::string LookPath(std::string_view name, const std::vector<std::string>& env,
     error = quoted + "no such executable file";
     return {};
   }
-  bool found = false;
-  const std::string_view path = envValue(env, "PATH", found);
+  const std::string_view path = common::EnvValue(env, "PATH");
   std::size_t start = 0;
   while (start <= path.size()) {
     std::size_t end = path.find(':', start);
@@ -174,6 +161,10 @@ struct ChildProcess::State {
   std::size_t sent = 0;
   bool closeInput = false;
   std::string errorTail;
+  // Whether the owner is listed for the interrupt clean-up: from the start
+  // until the child is reaped. Changed under the clean-up's lock, by the
+  // owner's thread only.
+  bool listed = false;
 
   void closeInputIfDone() {
     if (closeInput && sent == pending.size()) in.reset();
@@ -181,6 +172,12 @@ struct ChildProcess::State {
   void sendSome();
   void pumpOnce(std::string& sink);
   int reap(int& status);
+  void unlist(ChildProcess* owner) {
+    if (!listed) return;
+    common::ExclusiveHold hold;
+    common::DropChild(owner);
+    listed = false;
+  }
 };
 
 // Waits for the child's end and reaps it; 0, or the errno of the failed wait.
@@ -336,13 +333,24 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
   pid_t pid = -1;
-  const int spawnErr = ::posix_spawn(&pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
+  int spawnErr = EINTR;
+  {
+    // Started and listed in one step, and none once an interrupt's clean-up
+    // may have ended the children.
+    common::ExclusiveHold hold;
+    if (common::InterruptCause() == 0) {
+      spawnErr = ::posix_spawn(&pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
+    }
+    if (spawnErr == 0) {
+      std::lock_guard<std::mutex> lock(s.reapMutex);
+      s.pid = pid;
+      common::AddChild(this);
+      s.listed = true;
+    }
+  }
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (spawnErr == 0) {
-    std::lock_guard<std::mutex> lock(s.reapMutex);
-    s.pid = pid;
-  } else {
+  if (spawnErr != 0) {
     s.in.reset();
     s.out.reset();
     s.err.reset();
@@ -401,7 +409,9 @@ ProcessResult ChildProcess::Wait() {
   result.errorOutput = std::move(s.errorTail);
 
   int status = 0;
-  if (const int err = s.reap(status); err != 0) {
+  const int err = s.reap(status);
+  s.unlist(this);
+  if (err != 0) {
     result.started = false;
     result.startError = "wait " + s.program + ": " + posix::ErrnoText(err);
     return result;
@@ -423,6 +433,7 @@ void ChildProcess::Kill() {
     int status = 0;
     s.reap(status);
   }
+  s.unlist(this);
   s.in.reset();
   s.out.reset();
   s.err.reset();

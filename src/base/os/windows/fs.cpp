@@ -6,16 +6,20 @@
 #endif
 #include <windows.h>
 
+#include "base/os/windows/handle.h"
 #include "base/os/windows/security.h"
 #include "base/os/windows/wide.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/os/common/files.h"
+#include "base/os/common/registry.h"
 #include "base/os/fs.h"
 
 // Windows has no file-creation mask and no POSIX modes: an owner-only mode
@@ -28,44 +32,20 @@ namespace tallowmere::base::os {
 namespace {
 
 using windows::errorText;
-using windows::NewFileSecurity;
 using windows::narrow;
+using windows::NewFileSecurity;
 using windows::widen;
 
-// Every read and write moves at most this much: WriteFile refuses or slows
-// down on single calls of hundreds of megabytes, and pieces of this size
-// cost no more than one large call.
-constexpr std::size_t kIoChunk = std::size_t{1} << 20;
+using common::kIoChunk;
+using windows::Handle;
 
-Error pathError(const std::string& op, const std::string& path, DWORD code) {
-  return Fail(op + " " + path + ": " + errorText(code));
+Error pathError(std::string_view op, const std::string& path, DWORD code) {
+  return common::PathError(op, path, errorText(code));
 }
 
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool notFound(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
-
-class Handle {
- public:
-  explicit Handle(HANDLE h) : h_(h) {}
-  ~Handle() {
-    if (valid()) CloseHandle(h_);
-  }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-
-  bool valid() const { return h_ != INVALID_HANDLE_VALUE; }
-  HANDLE get() const { return h_; }
-  // Closes now so that a failed close reaches the caller.
-  bool close() {
-    const HANDLE h = h_;
-    h_ = INVALID_HANDLE_VALUE;
-    return CloseHandle(h) != 0;
-  }
-
- private:
-  HANDLE h_;
-};
 
 Status removeTree(const std::wstring& path, const std::string& shown) {
   const DWORD attrs = GetFileAttributesW(path.c_str());
@@ -107,30 +87,21 @@ Result<std::string> ReadFile(const std::string& path) {
   const std::wstring wide = widen(path);
   const DWORD attrs = GetFileAttributesW(wide.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Fail("read " + path + ": is a directory");
+    return common::PathError("read", path, "is a directory");
   }
-  Handle file(CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                          FILE_ATTRIBUTE_NORMAL, nullptr));
+  Handle file(
+      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file.valid()) return pathError("open", path, GetLastError());
-  // Read straight into the result: one byte beyond the expected size lets
-  // the read that finds the end land in place, so a file of the size asked
-  // for is never copied or moved.
   LARGE_INTEGER size;
   const bool sized = GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0;
-  std::string out(sized ? static_cast<std::size_t>(size.QuadPart) + 1 : kIoChunk, '\0');
-  std::size_t done = 0;
-  for (;;) {
-    if (done == out.size()) out.resize(out.size() + kIoChunk);  // the file grew, or its size was unknown
-    DWORD n = 0;
-    const auto want = static_cast<DWORD>(std::min(out.size() - done, kIoChunk));
-    if (::ReadFile(file.get(), out.data() + done, want, &n, nullptr) == 0) {
-      return pathError("read", path, GetLastError());
-    }
-    if (n == 0) break;
-    done += n;
-  }
-  out.resize(done);
-  return out;
+  return common::ReadWhole(sized ? static_cast<std::uint64_t>(size.QuadPart) : 0,
+                           [&](char* into, std::size_t most) -> Result<std::size_t> {
+                             DWORD n = 0;
+                             if (::ReadFile(file.get(), into, static_cast<DWORD>(most), &n, nullptr) == 0) {
+                               return pathError("read", path, GetLastError());
+                             }
+                             return std::size_t{n};
+                           });
 }
 
 Result<std::uint64_t> FileSize(const std::string& path) {
@@ -199,11 +170,25 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
 struct NewFile::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string path;
+  // Listed for the interrupt clean-up while open (see registerForInterrupt).
+  bool registered = false;
+
+  // Closes the handle, unlisting it in the same step when registered; 0 or
+  // the close's error code.
+  DWORD close() {
+    const HANDLE was = std::exchange(file, INVALID_HANDLE_VALUE);
+    std::optional<common::ExclusiveHold> hold;
+    if (registered) hold.emplace();
+    const DWORD err = CloseHandle(was) != 0 ? 0 : GetLastError();
+    if (registered) common::DropFile(reinterpret_cast<std::intptr_t>(was));
+    registered = false;
+    return err;
+  }
 };
 
 NewFile::NewFile() : state_(std::make_unique<State>()) {}
 NewFile::~NewFile() {
-  if (state_ && state_->file != INVALID_HANDLE_VALUE) CloseHandle(state_->file);
+  if (state_ && state_->file != INVALID_HANDLE_VALUE) (void)state_->close();
 }
 NewFile::NewFile(NewFile&&) noexcept = default;
 NewFile& NewFile::operator=(NewFile&&) noexcept = default;
@@ -221,29 +206,38 @@ Status NewFile::Create(const std::string& path, unsigned mode) {
   return {};
 }
 
+void NewFile::registerForInterrupt() {
+  common::AddFile(reinterpret_cast<std::intptr_t>(state_->file));
+  state_->registered = true;
+}
+
 Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kIoChunk));
     DWORD n = 0;
-    if (::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) == 0) {
-      return pathError("write", state_->path, GetLastError());
+    DWORD err = 0;
+    {
+      // A piece at a time, so that an interrupt waits for one piece at most.
+      std::optional<common::SharedHold> hold;
+      if (state_->registered) hold.emplace();
+      if (::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) == 0) err = GetLastError();
     }
+    if (err != 0) return pathError("write", state_->path, err);
     done += n;
   }
   return {};
 }
 
 Status NewFile::Close() {
-  const HANDLE file = std::exchange(state_->file, INVALID_HANDLE_VALUE);
-  if (CloseHandle(file) == 0) return pathError("close", state_->path, GetLastError());
+  if (const DWORD err = state_->close(); err != 0) return pathError("close", state_->path, err);
   return {};
 }
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.
   if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) != 0) return {};
-  return Fail("rename " + from + " " + to + ": " + errorText(GetLastError()));
+  return pathError("rename", from + " " + to, GetLastError());
 }
 
 Status RemoveAll(const std::string& path) { return removeTree(widen(path), path); }

@@ -8,6 +8,9 @@
 
 #include <windows.h>
 
+#include "base/os/common/children.h"
+#include "base/os/common/registry.h"
+#include "base/os/windows/handle.h"
 #include "base/os/windows/wide.h"
 
 #include <algorithm>
@@ -26,9 +29,10 @@ using windows::errorText;
 using windows::narrow;
 using windows::widen;
 
-// Standard error is never shown; a bounded tail is enough to diagnose.
-constexpr std::size_t kErrorTail = 64 * 1024;
-constexpr DWORD kReadChunk = 64 * 1024;
+using common::kErrorTail;
+using windows::Handle;
+
+constexpr auto kReadChunk = static_cast<DWORD>(common::kReadChunk);
 
 char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -42,15 +46,6 @@ bool equalFold(std::string_view a, std::string_view b) {
 
 bool endsWithFold(std::string_view s, std::string_view suffix) {
   return s.size() >= suffix.size() && equalFold(s.substr(s.size() - suffix.size()), suffix);
-}
-
-std::string envValue(const std::vector<std::string>& env, std::string_view name) {
-  std::string value;
-  for (const std::string& entry : env) {
-    const std::string_view n = EnvName(entry);
-    if (SameEnvName(n, name) && entry.size() > n.size()) value = entry.substr(n.size() + 1);
-  }
-  return value;
 }
 
 // PATH list entries, with the double quotes Windows allows around an entry
@@ -94,7 +89,7 @@ bool isFile(const std::string& path) {
 // quoting can make safe for arbitrary arguments.
 std::vector<std::string> executableExtensions(const std::vector<std::string>& env) {
   std::vector<std::string> exts;
-  for (const std::string& e : splitPathList(envValue(env, "PATHEXT"))) {
+  for (const std::string& e : splitPathList(std::string(common::EnvValue(env, "PATHEXT")))) {
     if ((equalFold(e, ".exe") || equalFold(e, ".com")) &&
         std::none_of(exts.begin(), exts.end(), [&](const std::string& x) { return equalFold(x, e); })) {
       exts.push_back(e);
@@ -196,27 +191,6 @@ std::wstring environmentBlock(const std::vector<std::string>& env) {
   return block;
 }
 
-class Handle {
- public:
-  Handle() = default;
-  explicit Handle(HANDLE h) : h_(h == INVALID_HANDLE_VALUE ? nullptr : h) {}
-  ~Handle() { reset(); }
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  HANDLE get() const { return h_; }
-  HANDLE* out() {
-    reset();
-    return &h_;
-  }
-  void reset() {
-    if (h_ != nullptr) CloseHandle(h_);
-    h_ = nullptr;
-  }
-
- private:
-  HANDLE h_ = nullptr;
-};
-
 // Reads until the child closes its end; keeps at most cap bytes (the tail)
 // when cap is not zero.
 void drain(HANDLE h, std::string& sink, std::size_t cap) {
@@ -224,8 +198,7 @@ void drain(HANDLE h, std::string& sink, std::size_t cap) {
   for (;;) {
     DWORD n = 0;
     if (!ReadFile(h, buf.data(), kReadChunk, &n, nullptr) || n == 0) return;  // ERROR_BROKEN_PIPE at the end
-    sink.append(buf.data(), n);
-    if (cap != 0 && sink.size() > cap) sink.erase(0, sink.size() - cap);
+    common::AppendKeepingTail(sink, std::string_view(buf.data(), n), cap);
   }
 }
 
@@ -263,7 +236,7 @@ std::string LookPath(std::string_view name, const std::vector<std::string>& env,
   }
   // Unlike the system's own search, neither the working directory nor the
   // program's folder is searched, and only absolute PATH entries count.
-  for (std::string dir : splitPathList(envValue(env, "PATH"))) {
+  for (std::string dir : splitPathList(std::string(common::EnvValue(env, "PATH")))) {
     if (!isAbsolute(dir)) continue;
     if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     std::string found = probe(dir + std::string(name), name, exts);
@@ -301,6 +274,17 @@ struct ChildProcess::State {
   bool stopWriting = false;  // the child is gone: drop the queue
   std::thread writer, errReader;
   std::string errorTail;
+  // Whether the owner is listed for the interrupt clean-up: from the start
+  // until the child has ended. Changed under the clean-up's lock, by the
+  // owner's thread only.
+  bool listed = false;
+
+  void unlist(ChildProcess* owner) {
+    if (!listed) return;
+    common::ExclusiveHold hold;
+    common::DropChild(owner);
+    listed = false;
+  }
 
   void writeLoop() {
     std::string chunk;
@@ -392,17 +376,28 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
   std::wstring block = environmentBlock(command.env);
   PROCESS_INFORMATION pi{};
   // Started suspended so that it is in the job before it can start anything.
-  const BOOL created = CreateProcessW(
-      application.c_str(), line.data(), nullptr, nullptr, TRUE,
-      CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED, block.data(),
-      nullptr, &si.StartupInfo, &pi);
-  const DWORD createError = GetLastError();
-  DeleteProcThreadAttributeList(attrs);
-  if (!created) {
-    SetLastError(createError);
-    return startFailed("fork/exec");
-  }
+  DWORD flags = CREATE_UNICODE_ENVIRONMENT | EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW | CREATE_SUSPENDED;
+  // A child takes its priority class from the process, not from the thread
+  // that starts it: the children of a thread that gives way (see thread.h)
+  // are made to give way too, as Linux children inherit the thread's nice
+  // value. (THREAD_PRIORITY_ERROR_RETURN, a failure, is above normal.)
+  if (GetThreadPriority(GetCurrentThread()) < THREAD_PRIORITY_NORMAL) flags |= BELOW_NORMAL_PRIORITY_CLASS;
   {
+    // Started, put in its job and listed in one step, and none once an
+    // interrupt's clean-up may have ended the children.
+    common::ExclusiveHold hold;
+    BOOL created = FALSE;
+    DWORD createError = ERROR_OPERATION_ABORTED;
+    if (common::InterruptCause() == 0) {
+      created = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
+                               &si.StartupInfo, &pi);
+      createError = GetLastError();
+    }
+    DeleteProcThreadAttributeList(attrs);
+    if (!created) {
+      SetLastError(createError);
+      return startFailed("fork/exec");
+    }
     std::lock_guard<std::mutex> lock(s.handleMutex);
     *s.process.out() = pi.hProcess;
     *s.job.out() = CreateJobObjectW(nullptr, nullptr);
@@ -413,6 +408,8 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
         !AssignProcessToJobObject(s.job.get(), pi.hProcess)) {
       s.job.reset();
     }
+    common::AddChild(this);
+    s.listed = true;
   }
   ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
@@ -476,6 +473,7 @@ ProcessResult ChildProcess::Wait() {
     std::lock_guard<std::mutex> lock(s.handleMutex);
     s.reaped = true;
   }
+  s.unlist(this);
   s.joinThreads();
   result.errorOutput = std::move(s.errorTail);
   DWORD code = 0;
@@ -498,6 +496,7 @@ void ChildProcess::Kill() {
     std::lock_guard<std::mutex> lock(s.handleMutex);
     s.reaped = true;
   }
+  s.unlist(this);
   // The child is gone, so a write or read in progress on another thread fails
   // and the threads end.
   s.joinThreads();
