@@ -391,7 +391,9 @@ TEST_F(WriteTest, UniqueDirectoriesAreNewAndNamedByPrefix) {
     EXPECT_LE(std::stoull(digits), 4294967295ULL);
     EXPECT_EQ(fs::path(dir).parent_path(), root_);
 #ifdef _WIN32
-    if (!underWine()) EXPECT_EQ(ownerOnlyProblem(dir), "") << dir;
+    if (!underWine()) {
+      EXPECT_EQ(ownerOnlyProblem(dir), "") << dir;
+    }
 #endif
   }
   auto missing = base::os::MakeUniqueDir(at("absent"), ".tallowmere-", 0700);
