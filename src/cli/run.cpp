@@ -102,14 +102,14 @@ int report(const ReportOptions& opts, std::ostream& out, std::ostream& err, cons
       base::kGiveWayToGit);
   if (auto done = extractRead.Take(); !done) return failWith(err, done.error());
 
-  audit::GitHistory noHistory;
+  // Without --repo the history stays empty: no commits, no head.
+  audit::GitHistory git;
   if (gitFlag) {
     auto loaded = history.Take();
     if (!loaded) return failWith(err, "error: " + loaded.error());
-    noHistory = std::move(*loaded);
+    git = std::move(*loaded);
     stages("read history");
   }
-  const audit::GitHistory& git = noHistory;
 
   audit::Report result = read.analysis->Finish(git.Commits);
   // The report holds its own copy of every attributed event and nothing later

@@ -9,8 +9,10 @@ namespace {
 // with directories of thousands of entries.
 constexpr std::size_t kPrefetchQueries = 512;
 
-}  // namespace
-
+// Reduces a merge's first-parent paths to those whose content at the merge
+// matches none of its parents (a conflict resolution or a change made in the
+// merge itself). Looks each path up in the merge, then in the parents in
+// order until one matches.
 base::Status reduceMerge(TreeLookup& lookup, MergeJob& merge) {
   std::vector<std::string> kept;
   for (std::string& path : merge.paths) {
@@ -30,6 +32,8 @@ base::Status reduceMerge(TreeLookup& lookup, MergeJob& merge) {
   merge.paths = std::move(kept);
   return {};
 }
+
+}  // namespace
 
 base::Status reduceMerges(TreeLookup& lookup, std::vector<MergeJob>& merges) {
   std::vector<TreeLookup::Query> batch;

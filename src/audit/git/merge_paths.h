@@ -18,15 +18,13 @@ struct MergeJob {
   std::vector<std::string> paths;
 };
 
-// Reduces a merge's first-parent paths to those whose content at the merge
-// matches none of its parents (a conflict resolution or a change made in the
-// merge itself). Looks each path up in the merge, then in the parents in
-// order until one matches.
-base::Status reduceMerge(TreeLookup& lookup, MergeJob& merge);
-
-// Reduces merges in order through one lookup. The lookups of a run of merges
-// are asked for together, so that one round trip to the lookup's child
-// serves many of them. The first failing merge fails the whole.
+// Reduces each merge's first-parent paths to those whose content at the
+// merge matches none of its parents (a conflict resolution or a change made
+// in the merge itself): each path is looked up in the merge, then in the
+// parents in order until one matches. Merges go in order through one
+// lookup; the lookups of a run of merges are asked for together, so that one
+// round trip to the lookup's child serves many of them. The first failing
+// merge fails the whole.
 base::Status reduceMerges(TreeLookup& lookup, std::vector<MergeJob>& merges);
 
 }  // namespace tallowmere::audit
