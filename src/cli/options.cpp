@@ -8,39 +8,42 @@ namespace tallowmere::cli {
 
 namespace {
 
-struct KnownOption {
-  const char* name;
-  std::string ReportOptions::*field;
-  const char* help;
+constexpr OptionSpec kReport[] = {
+    {"config", &Options::config, "path to tallowmere.yaml"},
+    {"extract", &Options::extract, "path to extract.csv"},
+    {"out", &Options::out, "new output directory"},
+    {"repo", &Options::repo, "optional local Git repository"},
 };
 
-// Alphabetical, the order of the option list.
-constexpr KnownOption kOptions[] = {
-    {"config", &ReportOptions::config, "path to tallowmere.yaml"},
-    {"extract", &ReportOptions::extract, "path to extract.csv"},
-    {"out", &ReportOptions::out, "new output directory"},
-    {"repo", &ReportOptions::repo, "optional local Git repository"},
+constexpr OptionSpec kVerify[] = {
+    {"config", &Options::config, "path to tallowmere.yaml the evidence was made from"},
+    {"evidence", &Options::evidence, "evidence directory to check"},
+    {"extract", &Options::extract, "path to extract.csv the evidence was made from"},
+    {"repo", &Options::repo, "local Git repository, when the evidence was made with one"},
 };
 
-const KnownOption* findOption(std::string_view name) {
-  for (const auto& o : kOptions) {
+const OptionSpec* findOption(const OptionSet& set, std::string_view name) {
+  for (const auto& o : set.options) {
     if (name == o.name) return &o;
   }
   return nullptr;
 }
 
-ParseOutcome fail(std::ostream& err, const std::string& line) {
+ParseOutcome fail(const OptionSet& set, std::ostream& err, const std::string& line) {
   err << line << '\n';
-  PrintOptionList(err);
+  PrintOptionList(set, err);
   return ParseOutcome::Failed;
 }
 
 }  // namespace
 
-void PrintOptionList(std::ostream& out) {
-  const ReportOptions defaults;
-  out << "Usage of report:\n";
-  for (const auto& o : kOptions) {
+const OptionSet kReportOptions{"report", kReport};
+const OptionSet kVerifyOptions{"verify", kVerify};
+
+void PrintOptionList(const OptionSet& set, std::ostream& out) {
+  const Options defaults;
+  out << "Usage of " << set.command << ":\n";
+  for (const auto& o : set.options) {
     out << "  -" << o.name << " string\n    \t" << o.help;
     const std::string& def = defaults.*(o.field);
     if (!def.empty()) out << " (default " << base::Quote(def) << ")";
@@ -48,7 +51,8 @@ void PrintOptionList(std::ostream& out) {
   }
 }
 
-ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options, std::ostream& err) {
+ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& args, Options& options,
+                          std::ostream& err) {
   std::size_t i = 0;
   while (i < args.size()) {
     const std::string& arg = args[i];
@@ -62,7 +66,7 @@ ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOpti
       }
     }
     std::string_view name = std::string_view(arg).substr(hyphens);
-    if (name.empty() || name[0] == '-' || name[0] == '=') return fail(err, "bad flag syntax: " + arg);
+    if (name.empty() || name[0] == '-' || name[0] == '=') return fail(set, err, "bad flag syntax: " + arg);
     ++i;
     bool hasValue = false;
     std::string value;
@@ -71,16 +75,16 @@ ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOpti
       name = name.substr(0, eq);
       hasValue = true;
     }
-    const KnownOption* option = findOption(name);
+    const OptionSpec* option = findOption(set, name);
     if (option == nullptr) {
       if (name == "h" || name == "help") {
-        PrintOptionList(err);
+        PrintOptionList(set, err);
         return ParseOutcome::Failed;
       }
-      return fail(err, "flag provided but not defined: -" + std::string(name));
+      return fail(set, err, "flag provided but not defined: -" + std::string(name));
     }
     if (!hasValue) {
-      if (i == args.size()) return fail(err, "flag needs an argument: -" + std::string(name));
+      if (i == args.size()) return fail(set, err, "flag needs an argument: -" + std::string(name));
       value = args[i++];  // taken even when it begins with a hyphen
     }
     options.*(option->field) = std::move(value);

@@ -1,28 +1,50 @@
 #pragma once
 
 #include <ostream>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tallowmere::cli {
 
-struct ReportOptions {
-  std::string extract;
+// The values of every command's options; each command reads the ones its
+// option set names.
+struct Options {
   std::string config;
-  std::string repo;
+  std::string evidence;
+  std::string extract;
   std::string out = "out";
+  std::string repo;
   std::vector<std::string> positional;  // what follows the point where parsing stopped
 };
 
+// One option a command takes: its name, where its value goes, its help text.
+struct OptionSpec {
+  const char* name;
+  std::string Options::*field;
+  const char* help;
+};
+
+// A command's options, listed alphabetically (the order of its option list).
+struct OptionSet {
+  std::string_view command;
+  std::span<const OptionSpec> options;
+};
+
+extern const OptionSet kReportOptions;
+extern const OptionSet kVerifyOptions;
+
 enum class ParseOutcome { Ok, Failed };
 
-// Parses the arguments after "report": one or two hyphens, value after "=" or
-// as the next argument, last value wins, stop at the first non-option, a lone
-// "-" or a consumed "--". Errors (and -h/-help) are written to err together
-// with the option list.
-ParseOutcome ParseReportOptions(const std::vector<std::string>& args, ReportOptions& options, std::ostream& err);
+// Parses the arguments after the command's name: one or two hyphens, value
+// after "=" or as the next argument, last value wins, stop at the first
+// non-option, a lone "-" or a consumed "--". Errors (and -h/-help) are
+// written to err together with the option list.
+ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& args, Options& options,
+                          std::ostream& err);
 
-// "Usage of report:" and the two-line entry of each option.
-void PrintOptionList(std::ostream& out);
+// "Usage of <command>:" and the two-line entry of each option.
+void PrintOptionList(const OptionSet& set, std::ostream& out);
 
 }  // namespace tallowmere::cli

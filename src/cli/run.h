@@ -1,17 +1,12 @@
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
-namespace tallowmere::cli {
+#include "cli/stages.h"
 
-// Told the name of each stage of a `report` run as it ends, on the thread
-// that ran it, one stage after another; for measuring a run stage by stage
-// (bench/e2e). A run that fails stops telling at the failing stage.
-using StageObserver = std::function<void(std::string_view stage)>;
+namespace tallowmere::cli {
 
 // The whole program: takes the arguments after the program name and the two
 // output streams, and returns the exit status (0 or 2).

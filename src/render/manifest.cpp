@@ -1,5 +1,6 @@
 #include "render/manifest.h"
 
+#include <algorithm>
 #include <map>
 
 #include "base/digest.h"
@@ -30,6 +31,85 @@ std::string ManifestJson(std::string_view version, std::string_view gitHead, con
   for (const auto& [name, hash] : outputs) w.String(name, *hash);
   w.EndObject();
   return w.Finish();
+}
+
+}  // namespace tallowmere::render
+
+namespace tallowmere::render {
+
+namespace {
+
+bool lowerHex(std::string_view s, std::size_t length) {
+  return s.size() == length && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A member line `"name": "value",` (the comma optional), already stripped of
+// its indentation; false for any other line.
+bool member(std::string_view line, std::string_view& name, std::string_view& value) {
+  if (!line.empty() && line.back() == ',') line.remove_suffix(1);
+  if (line.size() < 2 || line.front() != '"' || line.back() != '"') return false;
+  const auto split = line.find("\": \"");
+  if (split == std::string_view::npos) return false;
+  name = line.substr(1, split - 1);
+  value = line.substr(split + 4, line.size() - split - 5);
+  // No escapes: every text this manifest holds is plain.
+  return name.find_first_of("\"\\") == std::string_view::npos && value.find_first_of("\"\\") == std::string_view::npos;
+}
+
+}  // namespace
+
+base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
+  ManifestRecord r;
+  enum class In { Top, Inputs, Outputs } in = In::Top;
+  bool sawVersion = false;
+  std::string headDigest;  // ManifestJson computes it again from the id
+  std::string_view rest = bytes;
+  while (!rest.empty()) {
+    const auto end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest = end == std::string_view::npos ? std::string_view{} : rest.substr(end + 1);
+    line.remove_prefix(std::min(line.find_first_not_of(' '), line.size()));
+    if (line == "{" || line == "}") continue;
+    if (line == "},") {
+      in = In::Top;
+      continue;
+    }
+    if (line == "\"inputs\": {" || line == "\"outputs\": {") {
+      in = line[1] == 'i' ? In::Inputs : In::Outputs;
+      continue;
+    }
+    std::string_view name, value;
+    if (!member(line, name, value)) return base::Fail("a line is not a member of the manifest");
+    std::string* slot = nullptr;
+    if (in == In::Top && name == "version") {
+      slot = &r.version;
+      sawVersion = true;
+    } else if (in == In::Top && name == "git_head") {
+      slot = &r.gitHead;
+    } else if (in == In::Inputs && name == "extract.csv") {
+      slot = &r.inputs.extract;
+    } else if (in == In::Inputs && name == "tallowmere.yaml") {
+      slot = &r.inputs.config;
+    } else if (in == In::Inputs && name == "git_head") {
+      slot = &headDigest;
+    } else if (in == In::Outputs) {
+      for (const Output file : kOutputs) {
+        if (file != Output::ManifestJson && name == FileName(file)) slot = &r.outputs[file];
+      }
+    }
+    if (slot == nullptr) return base::Fail("unknown member \"" + std::string(name) + "\"");
+    *slot = std::string(value);
+  }
+  if (!sawVersion || !lowerHex(r.version, 40)) return base::Fail("no build revision");
+  if (!r.gitHead.empty() && !lowerHex(r.gitHead, 40) && !lowerHex(r.gitHead, 64)) {
+    return base::Fail("the git_head is not a commit id");
+  }
+  bool digests = lowerHex(r.inputs.extract, 64) && lowerHex(r.inputs.config, 64);
+  for (const Output file : kOutputs) digests = digests && (file == Output::ManifestJson || lowerHex(r.outputs[file], 64));
+  if (!digests) return base::Fail("a digest is not a SHA-256");
+  // Whatever else a member holds, ManifestJson would not have written it.
+  if (ManifestJson(r.version, r.gitHead, r.inputs, r.outputs) != bytes) return base::Fail("not in its own form");
+  return r;
 }
 
 }  // namespace tallowmere::render

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "render/outputs.h"
 
 namespace tallowmere::render {
@@ -21,5 +22,19 @@ struct InputDigests {
 // itself.
 std::string ManifestJson(std::string_view version, std::string_view gitHead, const InputDigests& inputs,
                          const PerOutput<std::string>& outputDigests);
+
+// What a manifest.json records.
+struct ManifestRecord {
+  std::string version;  // the build revision that made it
+  std::string gitHead;  // empty when the evidence was made without a clone
+  InputDigests inputs;
+  PerOutput<std::string> outputs;  // the manifest's own entry stays empty
+};
+
+// Reads a manifest.json that ManifestJson wrote, and nothing else: every
+// member in its place, every value in its form (revisions and ids in lower-case
+// hex, digests of 64 digits), and the bytes exactly those ManifestJson makes
+// of the values read. The error says, in a few words, what is not so.
+base::Result<ManifestRecord> ReadManifest(std::string_view bytes);
 
 }  // namespace tallowmere::render

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/result.h"
 
@@ -21,6 +23,41 @@ Result<std::string> ReadFile(const std::string& path);
 // The size in bytes of the file at path, following symbolic links. Errors as
 // ReadFile's, with "stat" as the operation.
 Result<std::uint64_t> FileSize(const std::string& path);
+
+// A file opened to be read front to back a piece at a time, for files too
+// large to hold whole beside everything else. The object owns the open file
+// and closes it when destroyed. One thread uses an object at a time.
+class FileReader {
+ public:
+  FileReader();
+  ~FileReader();
+  FileReader(FileReader&&) noexcept;
+  FileReader& operator=(FileReader&&) noexcept;
+
+  // Opens an existing file, following symbolic links. Errors as ReadFile's.
+  // Call once.
+  Status Open(const std::string& path);
+  // Reads at most `most` bytes after those read before: how many, 0 at the
+  // end of the file. Errors name the path, as in "read <path>: ...".
+  Result<std::size_t> Read(char* into, std::size_t most);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// One entry of a directory as ListDirectory finds it.
+struct DirectoryEntry {
+  std::string name;
+  // A plain file: false for a directory, a symbolic link (never followed),
+  // a device or anything else.
+  bool regularFile = false;
+};
+
+// The entries of the directory at path, "." and ".." left out, in no
+// particular order. Errors name the path, as in "open <path>: not a
+// directory".
+Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path);
 
 // Whether anything (a directory, a file, a symbolic link, even a dangling
 // one) exists at path. A final symbolic link is not followed. A missing path,

@@ -1,5 +1,6 @@
 #include "base/os/fs.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -51,6 +52,59 @@ Result<std::string> ReadFile(const std::string& path) {
                                 });
   ::close(fd);
   return read;
+}
+
+struct FileReader::State {
+  int fd = -1;
+  std::string path;
+};
+
+FileReader::FileReader() : state_(std::make_unique<State>()) {}
+FileReader::~FileReader() {
+  if (state_ && state_->fd >= 0) ::close(state_->fd);
+}
+FileReader::FileReader(FileReader&&) noexcept = default;
+FileReader& FileReader::operator=(FileReader&&) noexcept = default;
+
+Status FileReader::Open(const std::string& path) {
+  state_->path = path;
+  state_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (state_->fd < 0) return pathError("open", path, errno);
+  return {};
+}
+
+Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
+  for (;;) {
+    const ssize_t n = ::read(state_->fd, into, std::min(most, kIoChunk));
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return pathError("read", state_->path, errno);
+  }
+}
+
+Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return pathError("open", path, errno);
+  DIR* dir = ::fdopendir(fd);
+  if (dir == nullptr) {
+    const int err = errno;
+    ::close(fd);
+    return pathError("open", path, err);
+  }
+  std::vector<DirectoryEntry> entries;
+  for (;;) {
+    errno = 0;
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) break;
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    struct stat st {};
+    const bool regular = ::fstatat(fd, e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
+    entries.push_back({std::string(name), regular});
+  }
+  const int err = errno;
+  ::closedir(dir);
+  if (err != 0) return pathError("read", path, err);
+  return entries;
 }
 
 Result<std::uint64_t> FileSize(const std::string& path) {

@@ -104,6 +104,54 @@ Result<std::string> ReadFile(const std::string& path) {
                            });
 }
 
+struct FileReader::State {
+  Handle file;
+  std::string path;
+};
+
+FileReader::FileReader() : state_(std::make_unique<State>()) {}
+FileReader::~FileReader() = default;
+FileReader::FileReader(FileReader&&) noexcept = default;
+FileReader& FileReader::operator=(FileReader&&) noexcept = default;
+
+Status FileReader::Open(const std::string& path) {
+  state_->path = path;
+  *state_->file.out() = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (!state_->file.valid()) return pathError("open", path, GetLastError());
+  return {};
+}
+
+Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
+  DWORD n = 0;
+  if (::ReadFile(state_->file.get(), into, static_cast<DWORD>(std::min(most, kIoChunk)), &n, nullptr) == 0) {
+    return pathError("read", state_->path, GetLastError());
+  }
+  return std::size_t{n};
+}
+
+Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {
+  const DWORD attrs = GetFileAttributesW(widen(path).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return pathError("open", path, GetLastError());
+  if ((attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) return pathError("open", path, ERROR_DIRECTORY);
+  WIN32_FIND_DATAW entry;
+  const std::wstring pattern = widen(path) + L"\\*";
+  const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
+  if (find == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
+  std::vector<DirectoryEntry> entries;
+  do {
+    const std::wstring_view name = entry.cFileName;
+    if (name == L"." || name == L"..") continue;
+    // A link or junction is never followed; a device is not a plain file.
+    constexpr DWORD kNotPlain = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DEVICE;
+    entries.push_back({narrow(name), (entry.dwFileAttributes & kNotPlain) == 0});
+  } while (FindNextFileW(find, &entry) != 0);
+  const DWORD err = GetLastError();
+  FindClose(find);
+  if (err != ERROR_NO_MORE_FILES) return pathError("read", path, err);
+  return entries;
+}
+
 Result<std::uint64_t> FileSize(const std::string& path) {
   // Through a handle, so that a symbolic link is followed as on POSIX; asking
   // for no access rights leaves the file free for every other reader and

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+
+#include "cli/options.h"
+#include "cli/stages.h"
+
+// The two commands that read inputs, each given its parsed options and the
+// run's two streams, returning the exit status. Internal to the driver.
+namespace tallowmere::cli {
+
+inline constexpr int kOk = 0;
+inline constexpr int kFailed = 2;
+
+// Messages carry input text as it stands; the console still gets one line.
+// Returns kFailed.
+int FailWith(std::ostream& err, const std::string& line);
+
+// Analyses the inputs and publishes the output directory at --out.
+int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages);
+
+// Analyses the inputs again and compares what they make with the evidence
+// directory at --evidence; writes nothing anywhere.
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages);
+
+}  // namespace tallowmere::cli

@@ -1,0 +1,89 @@
+#include "cli/stages.h"
+
+#include <utility>
+#include <vector>
+
+#include "audit/ingest/parse_extract.h"
+#include "base/deferred.h"
+#include "base/digest.h"
+#include "base/os/fs.h"
+#include "base/os/memory.h"
+#include "base/run_plan.h"
+
+namespace tallowmere::cli {
+
+namespace {
+
+// Reads, hashes and parses the extract and starts the analysis. The input
+// bytes are gone when it returns: the records own copies of what they took,
+// the manifest needs only the digests, and at a million events the bytes
+// would add a quarter of a gigabyte to the run's peak.
+base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
+                         const StageObserver& stages) {
+  {
+    auto bytes = base::os::ReadFile(opts.extract);
+    if (!bytes) return base::Fail("error: " + bytes.error());
+    stages("read extract");
+    // The digests need only the bytes, which stay unchanged until taken.
+    base::Deferred<render::InputDigests> digests(
+        bytes->size() >= base::kRunPlan.bytesToHashBeside,
+        [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
+        gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
+    auto parsed = audit::ParseExtract(*bytes, *into.config);
+    if (!parsed) return base::Fail("error: " + opts.extract + " " + parsed.error());
+    into.digests = digests.Take();
+    into.extract.emplace(std::move(*parsed));
+    stages("parse extract");
+  }
+  into.analysis.emplace(*into.extract, gitFlag, *into.config);
+  stages("analyse without history");
+  return {};
+}
+
+}  // namespace
+
+base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& stages) {
+  auto configBytes = base::os::ReadFile(opts.config);
+  if (!configBytes) return base::Fail("error: " + configBytes.error());
+  auto config = audit::ParseConfig(*configBytes);
+  if (!config) return base::Fail("error: " + opts.config + ": " + config.error());
+  into.config.emplace(std::move(*config));
+  stages("read configuration");
+
+  // Before any second thread starts. The size is only a hint: an extract
+  // that cannot be measured is reported by the read.
+  const auto extractSize = base::os::FileSize(opts.extract);
+  base::os::ReserveHeap(base::HeapForExtract(extractSize ? *extractSize : 0));
+
+  // The history needs only the --repo path, so git runs from here, while the
+  // extract is read. A run that fails before the history is taken destroys
+  // the Deferred, which asks the loader to stop: the git children running at
+  // the time are ended and reaped, and no other is started.
+  const bool gitFlag = !opts.repo.empty();
+  base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
+    return audit::LoadGit(opts.repo, std::move(stop));
+  });
+
+  // Beside git, on a thread that gives way to it and ends here; without
+  // --repo, on this thread.
+  base::Deferred<base::Status> extractRead(
+      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, stages); },
+      base::kGiveWayToGit);
+  if (auto done = extractRead.Take(); !done) return done;
+
+  if (gitFlag) {
+    auto loaded = history.Take();
+    if (!loaded) return base::Fail("error: " + loaded.error());
+    into.git = std::move(*loaded);
+    stages("read history");
+  }
+
+  into.report.emplace(into.analysis->Finish(into.git.Commits));
+  // The report holds its own copy of every attributed event and nothing later
+  // reads the extract's list; at a million events it is over half a gigabyte.
+  std::vector<audit::AuditEvent>().swap(into.extract->Events);
+  stages("analyse");
+  return {};
+}
+
+}  // namespace tallowmere::cli

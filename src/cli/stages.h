@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "audit/analyze/analyze.h"
+#include "audit/config/parse_config.h"
+#include "audit/git/load_git.h"
+#include "audit/records.h"
+#include "base/result.h"
+#include "cli/options.h"
+#include "render/manifest.h"
+
+namespace tallowmere::cli {
+
+// Told the name of each stage of a run as it ends, on the thread that ran it,
+// one stage after another; for measuring a run stage by stage (bench/e2e). A
+// run that fails stops telling at the failing stage.
+using StageObserver = std::function<void(std::string_view stage)>;
+
+// Everything the inputs become before any output file is made: what `report`
+// writes out and what `verify` compares. Each member is set by the stage
+// that makes it. The analysis refers into the configuration and the extract,
+// so the object is filled where it stands and never moves.
+struct Analysed {
+  std::optional<audit::Config> config;
+  std::optional<audit::Extract> extract;
+  render::InputDigests digests;
+  std::optional<audit::Analysis> analysis;
+  // Empty without --repo: no commits, no head.
+  audit::GitHistory git;
+  std::optional<audit::Report> report;
+};
+
+// Runs the stages that both commands share, in their fixed order: the
+// configuration read and parsed, the extract read, hashed and parsed, the
+// history read (with --repo), the analysis. The first that fails ends them
+// with the whole line the user reads, "error: ..." as in the table of
+// failures. How the work is shared among threads, and why, is
+// base/run_plan.h: work started early is only looked at where this order
+// takes it, so the error is always the first in this order. Only the
+// options' config, extract and repo are read.
+base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& stages);
+
+}  // namespace tallowmere::cli

@@ -1,0 +1,115 @@
+#include <string>
+#include <string_view>
+
+#include "base/quote.h"
+#include "cli/commands.h"
+#include "cli/console_line.h"
+#include "cli/revision.h"
+#include "render/evidence.h"
+#include "render/evidence_comparison.h"
+#include "render/generate.h"
+
+namespace tallowmere::cli {
+
+namespace {
+
+// One line of the check: a label, then "ok" or what differs. Input text
+// shown in it is quoted, and the console still gets one line.
+void say(std::ostream& out, std::string_view label, const std::string& outcome) {
+  out << ConsoleLine(std::string(label) + ": " + outcome) << '\n';
+}
+
+// The inputs given against those the manifest records; false when any
+// differs.
+bool inputsAgree(const Options& opts, const Analysed& analysed, const render::ManifestRecord& recorded,
+                 std::ostream& out) {
+  bool agree = true;
+  auto check = [&](std::string_view label, bool same, const std::string& why) {
+    say(out, label, same ? "ok" : "differs: " + why);
+    agree = agree && same;
+  };
+  check("extract.csv", analysed.digests.extract == recorded.inputs.extract,
+        "the extract given is not the one the evidence was made from");
+  check("tallowmere.yaml", analysed.digests.config == recorded.inputs.config,
+        "the configuration given is not the one the evidence was made from");
+  if (opts.repo.empty() && !recorded.gitHead.empty()) {
+    check("git_head", false, "the evidence was made with a clone at " + recorded.gitHead + "; give it with --repo");
+  } else if (!opts.repo.empty() && recorded.gitHead.empty()) {
+    check("git_head", false, "the evidence was made without a clone; leave out --repo");
+  } else if (!opts.repo.empty()) {
+    check("git_head", analysed.git.Head == recorded.gitHead,
+          "the clone has moved on: its HEAD is " + analysed.git.Head + ", the evidence was made at " +
+              recorded.gitHead);
+  }
+  return agree;
+}
+
+// What one evidence file came to: "ok", or how it differs from the file this
+// build makes, and whether it still matches the digest its manifest records.
+std::string outcome(render::Output file, const render::FileComparison& c, const render::ManifestRecord& recorded) {
+  const bool listed = file != render::Output::ManifestJson;
+  const bool asRecorded = !listed || c.evidenceDigest == recorded.outputs[file];
+  if (c.same) return asRecorded ? "ok" : "differs: the file is as this build makes it, but its manifest records another SHA-256";
+  const render::FileDifference& d = c.difference;
+  std::string why;
+  if (file == render::Output::ReportHtml) {
+    why = "differs: the page is not the one this build makes from these inputs (first at line " +
+          std::to_string(d.line) + ")";
+  } else {
+    why = "differs at line " + std::to_string(d.line) + ": the evidence " +
+          (d.evidenceEnded && d.evidenceLine.empty() ? std::string("ends there") : "has " + base::Quote(d.evidenceLine)) +
+          ", this build makes " +
+          (d.madeEnded && d.madeLine.empty() ? std::string("nothing more") : base::Quote(d.madeLine));
+  }
+  if (listed) {
+    why += asRecorded ? "; the file matches its manifest's SHA-256" : "; nor does it match its manifest's SHA-256";
+  }
+  return why;
+}
+
+}  // namespace
+
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages) {
+  auto evidence = render::OpenEvidence(opts.evidence);
+  if (!evidence) return FailWith(err, "error: " + evidence.error());
+  const render::ManifestRecord& recorded = evidence->manifest;
+
+  Analysed analysed;
+  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
+  if (!inputsAgree(opts, analysed, recorded, out)) {
+    out << "not verified: the inputs are not those the evidence was made from\n";
+    return kFailed;
+  }
+
+  // The revision is a label that nothing in the analysis reads: made with
+  // the recorded one in its place, every other byte is this build's own.
+  const bool sameBuild = recorded.version == kBuildRevision;
+  if (!sameBuild) {
+    say(out, "build", "the evidence was made by build " + recorded.version + ", this is build " +
+                          std::string(kBuildRevision) + "; every byte but the revision it records is compared");
+  }
+  render::EvidenceComparison comparison(opts.evidence);
+  if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
+                                   analysed.git.Head, comparison);
+      !made) {
+    return FailWith(err, "error: " + made.error());
+  }
+  stages("generate and compare");
+
+  int differing = 0;
+  for (const render::Output file : render::kOutputs) {
+    const std::string result = outcome(file, comparison[file], recorded);
+    if (result != "ok") ++differing;
+    say(out, render::FileName(file), result);
+  }
+  if (differing > 0) {
+    out << "not verified: " << differing << " of " << render::kOutputs.size()
+        << " files differ from what this build makes from these inputs\n";
+    return kFailed;
+  }
+  out << "verified: every file is what this build makes from these inputs"
+      << (sameBuild ? "" : ", but for the build revision it records") << '\n';
+  return kOk;
+}
+
+}  // namespace tallowmere::cli

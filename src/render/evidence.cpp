@@ -1,0 +1,49 @@
+#include "render/evidence.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "base/os/fs.h"
+
+namespace tallowmere::render {
+
+namespace {
+
+// Far above any manifest the tool writes; a larger file is not one, and is
+// not read into memory to find that out.
+constexpr std::uint64_t kManifestMostBytes = 64 * 1024;
+
+bool isOutput(const std::string& name) {
+  return std::any_of(kOutputs.begin(), kOutputs.end(), [&](Output file) { return FileName(file) == name; });
+}
+
+}  // namespace
+
+base::Result<Evidence> OpenEvidence(const std::string& directory) {
+  auto entries = base::os::ListDirectory(directory);
+  if (!entries) return std::move(entries).takeError();
+  const std::string notEvidence = directory + " is not an evidence directory: ";
+  std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  for (const auto& entry : *entries) {
+    if (!isOutput(entry.name)) return base::Fail(notEvidence + "it holds " + entry.name + " besides the four files");
+  }
+  for (const Output file : kOutputs) {
+    const auto found = std::find_if(entries->begin(), entries->end(),
+                                    [&](const auto& entry) { return entry.name == FileName(file); });
+    if (found == entries->end()) return base::Fail(notEvidence + "it has no " + std::string(FileName(file)));
+    if (!found->regularFile) return base::Fail(notEvidence + std::string(FileName(file)) + " is not a plain file");
+  }
+
+  const std::string path = base::os::JoinPath(directory, FileName(Output::ManifestJson));
+  const std::string notManifest = path + " is not a manifest written by tallowmere: ";
+  auto size = base::os::FileSize(path);
+  if (!size) return std::move(size).takeError();
+  if (*size > kManifestMostBytes) return base::Fail(notManifest + "it is too large");
+  auto bytes = base::os::ReadFile(path);
+  if (!bytes) return std::move(bytes).takeError();
+  auto manifest = ReadManifest(*bytes);
+  if (!manifest) return base::Fail(notManifest + manifest.error());
+  return Evidence{directory, std::move(*manifest)};
+}
+
+}  // namespace tallowmere::render

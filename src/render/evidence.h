@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+#include "base/result.h"
+#include "render/manifest.h"
+
+namespace tallowmere::render {
+
+// An output directory as someone is handed it for review, found to be one
+// this tool publishes: exactly its four files, and its own manifest.
+struct Evidence {
+  std::string directory;  // as given
+  ManifestRecord manifest;
+};
+
+// Checks that directory holds the four output files and nothing else, each a
+// plain file (not a link, not a folder), and reads its manifest.json with
+// ReadManifest. Nothing else is read. The error, which the user reads after
+// "error: ", is the system's for a directory that cannot be listed, or one of
+//   "<dir> is not an evidence directory: it has no <file>"
+//   "<dir> is not an evidence directory: it holds <name> besides the four files"
+//   "<dir> is not an evidence directory: <file> is not a plain file"
+//   "<manifest path> is not a manifest written by tallowmere: <reason>"
+base::Result<Evidence> OpenEvidence(const std::string& directory);
+
+}  // namespace tallowmere::render
