@@ -56,10 +56,14 @@ std::string outcome(render::Output file, const render::FileComparison& c, const 
     why = "differs: the page is not the one this build makes from these inputs (first at line " +
           std::to_string(d.line) + ")";
   } else {
-    why = "differs at line " + std::to_string(d.line) + ": the evidence " +
-          (d.evidenceEnded && d.evidenceLine.empty() ? std::string("ends there") : "has " + base::Quote(d.evidenceLine)) +
-          ", this build makes " +
-          (d.madeEnded && d.madeLine.empty() ? std::string("nothing more") : base::Quote(d.madeLine));
+    // A side that ends at the difference shows the line it ends in.
+    auto side = [](const std::string& line, bool ended, const char* has, const char* ends) {
+      if (line.empty() && ended) return std::string(ends);
+      return has + base::Quote(line) + (ended ? std::string(" and ") + ends : "");
+    };
+    why = "differs at line " + std::to_string(d.line) + ", byte " + std::to_string(d.column) + ": the evidence " +
+          side(d.evidenceLine, d.evidenceEnded, "has ", "ends there") + ", this build makes " +
+          side(d.madeLine, d.madeEnded, "", "nothing more");
   }
   if (listed) {
     why += asRecorded ? "; the file matches its manifest's SHA-256" : "; nor does it match its manifest's SHA-256";

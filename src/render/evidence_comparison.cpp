@@ -54,6 +54,7 @@ void EvidenceComparison::markDifference(File& f, std::size_t atMade, std::string
   FileDifference& d = f.result.difference;
   d.offset = f.offset + atMade;
   d.line = f.line;
+  d.column = d.offset - f.lineOffset + 1;
   d.evidenceLine = f.lineStart;
   d.madeLine = f.lineStart;
   d.evidenceEnded = atMade == gotEvidence;
@@ -83,6 +84,7 @@ base::Status EvidenceComparison::Append(Output file, std::string_view bytes) {
     const std::string_view agreed = made.substr(0, same);
     if (const auto last = agreed.rfind('\n'); last != std::string_view::npos) {
       f.line += static_cast<std::uint64_t>(std::count(agreed.begin(), agreed.end(), '\n'));
+      f.lineOffset = f.offset + last + 1;
       f.lineStart.clear();
       f.lineStart.append(agreed.substr(last + 1, kShownLineBytes));
     } else {

@@ -15,6 +15,7 @@ namespace tallowmere::render {
 struct FileDifference {
   std::uint64_t offset = 0;  // bytes before the first that differs
   std::uint64_t line = 1;    // the line it is on, counted from 1
+  std::uint64_t column = 1;  // its byte in that line, counted from 1
   // That line on each side from its start, cut at kShownLineBytes; a side
   // that has ended there shows what it had of the line.
   std::string evidenceLine;
@@ -63,6 +64,7 @@ class EvidenceComparison final : public OutputSink {
     base::Digester digest;        // of every evidence byte read
     std::uint64_t offset = 0;     // bytes made so far
     std::uint64_t line = 1;       // the line the next byte made is on
+    std::uint64_t lineOffset = 0; // where that line begins
     std::string lineStart;        // its first bytes, up to kShownLineBytes
     bool differs = false;
     bool evidenceLineDone = false;  // the evidence's line of the difference is whole

@@ -23,7 +23,8 @@ namespace tallowmere::testing {
 namespace {
 
 const std::string kUsage =
-    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]\n";
+    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
+    " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]\n";
 const std::string kOptionList =
     "Usage of report:\n"
     "  -config string\n"
