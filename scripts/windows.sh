@@ -292,7 +292,19 @@ compare_examples() {
         status=1
       fi
     done
-    echo "windows: example $name: $(head -1 "$work/$name-windows.stdout") (identical to Linux)"
+    # Each side's evidence verifies on the other, with the same lines.
+    # shellcheck disable=SC2086
+    "$linux/tallowmere" verify --evidence "$work/$name-windows" $args >"$work/$name-linux.verify" ||
+      { echo "windows: example $name: the Windows evidence does not verify on Linux" >&2; status=1; }
+    # shellcheck disable=SC2086
+    WINEPATH="Z:$root/build/windows/tests/wine-git" "$wine_run" dist/tallowmere.exe verify \
+      --evidence "$work/$name-linux" $args >"$work/$name-windows.verify" ||
+      { echo "windows: example $name: the Linux evidence does not verify under wine" >&2; status=1; }
+    if ! cmp -s "$work/$name-linux.verify" "$work/$name-windows.verify"; then
+      echo "windows: example $name: verify prints other lines under wine" >&2
+      status=1
+    fi
+    echo "windows: example $name: $(head -1 "$work/$name-windows.stdout") (identical to Linux; verified both ways)"
   done
   return $status
 }
