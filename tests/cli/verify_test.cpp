@@ -160,6 +160,7 @@ TEST_F(Verify, ChangedInputsAreNamed) {
     WriteFileBytes(config_, ReadFileBytes(config_) + "# reviewed\n");
     const RunResult r = verify("evidence");
     EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "");
     EXPECT_EQ(r.out,
               "extract.csv: ok\n"
               "tallowmere.yaml: differs: the configuration given is not the one the evidence was made from\n"
@@ -207,7 +208,8 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
   struct Case {
     std::string name;
     std::function<void(const fs::path&)> change;
-    std::string error;  // after "error: " and the directory's path
+    std::string error;  // after "error: " and the path of the directory or of its manifest
+    bool ofManifest = false;
   };
   const std::vector<Case> cases = {
       {"fifth", [](const fs::path& d) { WriteFileBytes((d / "notes.txt").string(), "x"); },
@@ -225,12 +227,12 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
          const std::string m = ReadFileBytes((d / "manifest.json").string());
          WriteFileBytes((d / "manifest.json").string(), ReplaceAll(m, "\n  ", "\n    "));
        },
-       "/manifest.json is not a manifest written by tallowmere: not in its own form"},
+       " is not a manifest written by tallowmere: not in its own form", true},
       {"other-tool",
        [](const fs::path& d) {
          WriteFileBytes((d / "manifest.json").string(), "{\n  \"tool\": \"other\",\n  \"files\": {}\n}\n");
        },
-       "/manifest.json is not a manifest written by tallowmere: unknown member \"tool\""},
+       " is not a manifest written by tallowmere: unknown member \"tool\"", true},
   };
   for (const Case& c : cases) {
     const std::string name = copy(c.name);
@@ -238,7 +240,8 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
     const RunResult r = verify(name);
     EXPECT_EQ(r.status, 2) << c.name;
     EXPECT_EQ(r.out, "") << c.name;
-    EXPECT_EQ(r.err, "error: " + path(name) + c.error + "\n") << c.name;
+    const std::string shown = c.ofManifest ? (dir_.path() / name / "manifest.json").string() : path(name);
+    EXPECT_EQ(r.err, "error: " + shown + c.error + "\n") << c.name;
   }
   const RunResult none = verify("nowhere");
   EXPECT_EQ(none.status, 2);
