@@ -191,10 +191,12 @@ void BM_WholeRunByStage(benchmark::State& state) {
 
     Clock whole;
     Clock stage;
-    const int status = cli::run(args, out, err, [&](std::string_view name) {
-      auto& [wall, cpu] = stages[std::string(name)];
+    cli::StageObserver observer;
+    observer.ends = [&](const cli::Stage& ended) {
+      auto& [wall, cpu] = stages[std::string(ended.name)];
       stage.lap(wall, cpu);
-    });
+    };
+    const int status = cli::run(args, out, err, observer);
     whole.lap(wholeWall, wholeCpu);
 
     state.PauseTiming();

@@ -64,8 +64,9 @@ int main(int argc, char** argv) {
   const auto start = Clock::now();
   Stages s;
   std::ostringstream out, err;
-  const int status =
-      cli::run(args, out, err, [&](std::string_view stage) { s.done(std::string(stage).c_str()); });
+  cli::StageObserver observer;
+  observer.ends = [&](const cli::Stage& stage) { s.done(std::string(stage.name).c_str()); };
+  const int status = cli::run(args, out, err, observer);
   if (status != 0) return fail(err.str());
   s.done("end of run");
   std::printf("%stotal %.3f s\n", out.str().c_str(), std::chrono::duration<double>(Clock::now() - start).count());

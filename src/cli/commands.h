@@ -18,10 +18,10 @@ inline constexpr int kFailed = 2;
 int FailWith(std::ostream& err, const std::string& line);
 
 // Analyses the inputs and publishes the output directory at --out.
-int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages);
+int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer);
 
 // Analyses the inputs again and compares what they make with the evidence
 // directory at --evidence; writes nothing anywhere.
-int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages);
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer);
 
 }  // namespace tallowmere::cli

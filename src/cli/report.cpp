@@ -5,17 +5,21 @@
 
 namespace tallowmere::cli {
 
-int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& stages) {
+int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer) {
+  // Before everything that runs a stage, so that it ends last: a stage that
+  // is given up is told only once its threads have ended.
+  StageTeller teller(observer);
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, teller); !done) return FailWith(err, done.error());
 
+  base::Progress* const writing = teller.Begin(stages::kGenerateAndPublish);
   render::OutputDirectory directory(opts.out);
   if (auto written = render::Generate(analysed.extract->Metadata, analysed.digests, kBuildRevision,
-                                      *analysed.report, analysed.git.Head, directory);
+                                      *analysed.report, analysed.git.Head, directory, base::kRunPlan, writing);
       !written) {
     return FailWith(err, "error: " + written.error());
   }
-  stages("generate and publish");
+  teller.End(stages::kGenerateAndPublish);
 
   out << analysed.report->Verdict << '\n' << "Evidence written to " << opts.out << '\n';
   return kOk;

@@ -20,7 +20,7 @@ int FailWith(std::ostream& err, const std::string& line) {
   return kFailed;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const StageObserver& stages) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const StageObserver& observer) {
   if (args.size() == 1 && args[0] == "--version") {
     out << "tallowmere " << kBuildRevision << '\n';
     return kOk;
@@ -32,17 +32,16 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const OptionSet& set = report ? kReportOptions : kVerifyOptions;
   Options opts;
   if (ParseOptions(set, {args.begin() + 1, args.end()}, opts, err) != ParseOutcome::Ok) return kFailed;
-  const StageObserver ignore = [](std::string_view) {};
   if (report) {
     if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
       return FailWith(err, "error: --extract and --config are required; no positional arguments");
     }
-    return Report(opts, out, err, stages ? stages : ignore);
+    return Report(opts, out, err, observer);
   }
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return FailWith(err, "error: --evidence, --extract and --config are required; no positional arguments");
   }
-  return Verify(opts, out, err, stages ? stages : ignore);
+  return Verify(opts, out, err, observer);
 }
 
 }  // namespace tallowmere::cli

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "cli/stages.h"
+#include "cli/stage_observer.h"
 
 namespace tallowmere::cli {
 
 // The whole program: takes the arguments after the program name and the two
 // output streams, and returns the exit status (0 or 2).
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        const StageObserver& stages = {});
+        const StageObserver& observer = {});
 
 }  // namespace tallowmere::cli

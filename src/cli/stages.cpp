@@ -19,36 +19,40 @@ namespace {
 // the manifest needs only the digests, and at a million events the bytes
 // would add a quarter of a gigabyte to the run's peak.
 base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
-                         const StageObserver& stages) {
+                         StageTeller& teller) {
   {
+    teller.Begin(stages::kReadExtract);
     auto bytes = base::os::ReadFile(opts.extract);
     if (!bytes) return base::Fail("error: " + bytes.error());
-    stages("read extract");
+    teller.End(stages::kReadExtract);
+    base::Progress* const parsing = teller.Begin(stages::kParseExtract);
     // The digests need only the bytes, which stay unchanged until taken.
     base::Deferred<render::InputDigests> digests(
         bytes->size() >= base::kRunPlan.bytesToHashBeside,
         [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
-    auto parsed = audit::ParseExtract(*bytes, *into.config);
+    auto parsed = audit::ParseExtract(*bytes, *into.config, parsing);
     if (!parsed) return base::Fail("error: " + opts.extract + " " + parsed.error());
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));
-    stages("parse extract");
+    teller.End(stages::kParseExtract);
   }
+  teller.Begin(stages::kAnalyseWithoutHistory);
   into.analysis.emplace(*into.extract, gitFlag, *into.config);
-  stages("analyse without history");
+  teller.End(stages::kAnalyseWithoutHistory);
   return {};
 }
 
 }  // namespace
 
-base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& stages) {
+base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller) {
+  teller.Begin(stages::kReadConfiguration);
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return base::Fail("error: " + configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return base::Fail("error: " + opts.config + ": " + config.error());
   into.config.emplace(std::move(*config));
-  stages("read configuration");
+  teller.End(stages::kReadConfiguration);
 
   // Before any second thread starts. The size is only a hint: an extract
   // that cannot be measured is reported by the read.
@@ -60,14 +64,15 @@ base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& s
   // the Deferred, which asks the loader to stop: the git children running at
   // the time are ended and reaped, and no other is started.
   const bool gitFlag = !opts.repo.empty();
+  base::Progress* const loading = gitFlag ? teller.Begin(stages::kReadHistory) : nullptr;
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
-    return audit::LoadGit(opts.repo, std::move(stop));
+    return audit::LoadGit(opts.repo, std::move(stop), loading);
   });
 
   // Beside git, on a thread that gives way to it and ends here; without
   // --repo, on this thread.
   base::Deferred<base::Status> extractRead(
-      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, stages); },
+      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, teller); },
       base::kGiveWayToGit);
   if (auto done = extractRead.Take(); !done) return done;
 
@@ -75,14 +80,15 @@ base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& s
     auto loaded = history.Take();
     if (!loaded) return base::Fail("error: " + loaded.error());
     into.git = std::move(*loaded);
-    stages("read history");
+    teller.End(stages::kReadHistory);
   }
 
+  teller.Begin(stages::kAnalyse);
   into.report.emplace(into.analysis->Finish(into.git.Commits));
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte.
   std::vector<audit::AuditEvent>().swap(into.extract->Events);
-  stages("analyse");
+  teller.End(stages::kAnalyse);
   return {};
 }
 

@@ -11,14 +11,10 @@
 #include "audit/records.h"
 #include "base/result.h"
 #include "cli/options.h"
+#include "cli/stage_teller.h"
 #include "render/manifest.h"
 
 namespace tallowmere::cli {
-
-// Told the name of each stage of a run as it ends, on the thread that ran it,
-// one stage after another; for measuring a run stage by stage (bench/e2e). A
-// run that fails stops telling at the failing stage.
-using StageObserver = std::function<void(std::string_view stage)>;
 
 // Everything the inputs become before any output file is made: what `report`
 // writes out and what `verify` compares. Each member is set by the stage
@@ -41,7 +37,9 @@ struct Analysed {
 // failures. How the work is shared among threads, and why, is
 // base/run_plan.h: work started early is only looked at where this order
 // takes it, so the error is always the first in this order. Only the
-// options' config, extract and repo are read.
-base::Status Analyse(const Options& opts, Analysed& into, const StageObserver& stages);
+// options' config, extract and repo are read. Each stage is told to
+// `teller` as it begins and ends; a stage given up is told when the teller
+// ends, which must be after this returns.
+base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller);
 
 }  // namespace tallowmere::cli

@@ -24,15 +24,15 @@ struct Tables {
 
 base::Status Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
                       std::string_view version, const audit::Report& report, std::string_view gitHead,
-                      OutputSink& to, const base::RunPlan& plan) {
+                      OutputSink& to, const base::RunPlan& plan, base::Progress* progress) {
   const auto window = ReportWindow::Of(report);
   if (!window) return base::Fail(window.error());
   if (auto opened = to.Open(); !opened) return opened;
 
-  OutFile html(to, Output::ReportHtml);
-  OutFile findings(to, Output::FindingsCsv);
-  OutFile summary(to, Output::SummaryJson);
-  OutFile manifest(to, Output::ManifestJson);
+  OutFile html(to, Output::ReportHtml, progress);
+  OutFile findings(to, Output::FindingsCsv, progress);
+  OutFile summary(to, Output::SummaryJson, progress);
+  OutFile manifest(to, Output::ManifestJson, progress);
 
   // findings.csv and summary.json read only the report and cannot fail but
   // for their writes.

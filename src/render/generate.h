@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "audit/records.h"
+#include "base/progress.h"
 #include "base/result.h"
 #include "base/run_plan.h"
 #include "render/manifest.h"
@@ -26,8 +27,12 @@ namespace tallowmere::render {
 // the page, the page's second half on another thread; the files and the
 // error are the same either way. report must not change until Generate
 // returns. Each file is made by one thread at a time.
+//
+// With a progress, it counts the bytes of all four files as they are handed
+// to the sink; their total is not known ahead. It must outlive the call.
 base::Status Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
                       std::string_view version, const audit::Report& report, std::string_view gitHead,
-                      OutputSink& to, const base::RunPlan& plan = base::kRunPlan);
+                      OutputSink& to, const base::RunPlan& plan = base::kRunPlan,
+                      base::Progress* progress = nullptr);
 
 }  // namespace tallowmere::render

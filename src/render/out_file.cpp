@@ -4,13 +4,15 @@
 
 namespace tallowmere::render {
 
-OutFile::OutFile(OutputSink& sink, Output file) : sink_(sink), file_(file) {
+OutFile::OutFile(OutputSink& sink, Output file, base::Progress* progress)
+    : sink_(sink), file_(file), progress_(progress) {
   buffer_.reserve(kPieceBytes + kPieceBytes / 4);
 }
 
 void OutFile::append(std::string_view bytes) {
   digest_.Add(bytes);
   if (error_) error_ = sink_.Append(file_, bytes);
+  if (progress_ != nullptr) progress_->Add(bytes.size());
 }
 
 void OutFile::flush() {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/digest.h"
+#include "base/progress.h"
 #include "base/result.h"
 #include "render/output_sink.h"
 
@@ -16,11 +17,15 @@ namespace tallowmere::render {
 // comes after it dropped: the file is lost anyway, and Finish reports the
 // failure where the caller checks its files in their fixed order. The sink
 // must outlive the object; one thread uses an object at a time.
+//
+// With a progress, every piece's bytes are added to it as the piece is
+// handed to the sink; the progress must outlive the object, and may count
+// the bytes of several files made at once.
 class OutFile {
  public:
   static constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
 
-  OutFile(OutputSink& sink, Output file);
+  OutFile(OutputSink& sink, Output file, base::Progress* progress = nullptr);
   OutFile(const OutFile&) = delete;
   OutFile& operator=(const OutFile&) = delete;
 
@@ -47,6 +52,7 @@ class OutFile {
   std::string buffer_;
   base::Digester digest_;  // of every byte handed on
   base::Status error_;     // the first failed write, if any
+  base::Progress* const progress_;  // counts the bytes handed on; null when nobody watches
 };
 
 }  // namespace tallowmere::render

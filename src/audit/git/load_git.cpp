@@ -98,11 +98,12 @@ HistorySlicing DefaultSlicing() {
   return {std::min(base::os::UsableCores(), base::kRunPlan.historySlicesMax), base::kRunPlan.commitsForHistorySlices};
 }
 
-base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop) {
-  return LoadGit(repo, DefaultSlicing(), std::move(stop));
+base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop, base::Progress* progress) {
+  return LoadGit(repo, DefaultSlicing(), std::move(stop), progress);
 }
 
-base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop) {
+base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop,
+                                 base::Progress* progress) {
   // A shallow clone lacks the older commits a change may go back to.
   auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"}, stop);
   if (!shallow) return std::move(shallow).takeError();
@@ -143,11 +144,11 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
     s.merges.emplace(repo, ranks.token(mergesRank(i)), [&ranks, r = mergesRank(i)] { ranks.failed(r); });
     // Each on a thread of its own at normal priority, since the run waits
     // for every one of them.
-    s.log.emplace(true, [&repo, &ranks, &s, end, r = logRank(i)](std::stop_token own) {
+    s.log.emplace(true, [&repo, &ranks, &s, end, progress, r = logRank(i)](std::stop_token own) {
       std::stop_source either;
       std::stop_callback byRank(ranks.token(r), [&] { either.request_stop(); });
       std::stop_callback byOwner(own, [&] { either.request_stop(); });
-      auto commits = readLog(repo, s.command, s.ids, *s.merges, either.get_token(), end);
+      auto commits = readLog(repo, s.command, s.ids, *s.merges, either.get_token(), end, progress);
       if (!commits && !either.stop_requested()) ranks.failed(r);
       return commits;
     });
@@ -162,6 +163,7 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
     if (length) {
       line = *length;
       listing = std::move(*listed);
+      if (progress != nullptr && line != 0) progress->SetTotal(listing.size() / line);
     } else {
       // The first log, ranked before, reads on to its end: its own failure,
       // if any, is the one to tell.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audit/records.h"
+#include "base/progress.h"
 #include "base/result.h"
 
 namespace tallowmere::audit {
@@ -38,9 +39,15 @@ HistorySlicing DefaultSlicing();
 // runs, on threads of the call's own. It may run on a thread of its own: a
 // stop requested through `stop` ends the git children that run at the time
 // and starts no other, and the load fails; nothing outlives the call.
-base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop = {});
+//
+// With a progress, it counts the commits parsed, from the call's threads;
+// its total is the number of commits once they are listed (read in slices),
+// and stays unknown for a single log. It must outlive the call.
+base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop = {},
+                                 base::Progress* progress = nullptr);
 
 // The same with the slicing given, for tests and measurements.
-base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop = {});
+base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop = {},
+                                 base::Progress* progress = nullptr);
 
 }  // namespace tallowmere::audit

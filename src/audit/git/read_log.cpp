@@ -35,10 +35,16 @@ class CloseOnExit {
 
 base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::vector<std::string>& subcommand,
                                           std::string_view input, MergeReducer& merges, std::stop_token stop,
-                                          SliceBorder* border) {
+                                          SliceBorder* border, base::Progress* progress) {
   CloseOnExit closing(merges);
   std::vector<Commit> commits;
   std::optional<std::size_t> cut;  // the first commit past the border
+  std::size_t told = 0;            // commits added to progress so far
+  auto tell = [&] {
+    const std::size_t taken = cut ? *cut : commits.size();
+    if (progress != nullptr && taken > told) progress->Add(taken - told);
+    told = taken;
+  };
   // The merge whose paths are still being read.
   std::optional<MergeJob> open;
   auto handOver = [&] {
@@ -89,6 +95,7 @@ base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::ve
       }
     }
     if (fault) buffer.clear();
+    tell();
     if (cut) {
       child.Interrupt();
       break;
@@ -104,6 +111,7 @@ base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::ve
   if (!result.Succeeded()) return gitFailure("log", base::os::FailureText(result));
   if (fault) return std::move(*fault);
   if (auto s = parser.Finish(buffer); !s) return std::move(s).takeError();
+  tell();
   handOver();
   return commits;
 }

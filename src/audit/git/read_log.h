@@ -8,6 +8,7 @@
 #include "audit/git/merge_reducer.h"
 #include "audit/git/slice_border.h"
 #include "audit/records.h"
+#include "base/progress.h"
 #include "base/result.h"
 
 namespace tallowmere::audit {
@@ -25,8 +26,11 @@ namespace tallowmere::audit {
 //
 // With a border, the commits from the one it refuses on are not taken: the
 // child is ended there, which is then no failure.
+//
+// With a progress, the commits taken are added to it as each piece of the
+// output is parsed; several logs may add to the same one at once.
 base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::vector<std::string>& subcommand,
                                           std::string_view input, MergeReducer& merges, std::stop_token stop,
-                                          SliceBorder* border = nullptr);
+                                          SliceBorder* border = nullptr, base::Progress* progress = nullptr);
 
 }  // namespace tallowmere::audit

@@ -52,6 +52,9 @@ class CsvReader {
   Step Next();
 
   std::span<const std::string_view> cells() const { return cells_; }
+  // Bytes of the input read so far: the records returned and what they
+  // skipped.
+  std::size_t consumed() const { return pos_; }
   // The physical line on which the last record read began.
   std::int64_t recordLine() const { return recordLine_; }
   // Set when Next returned Fault.

@@ -56,13 +56,27 @@ base::Status dispatch(const Row& row, const cctz::time_zone& zone, EventRefSet& 
   return RowError(row, Col::RecordKind, "unknown record kind " + std::string(kind));
 }
 
+// Told in steps this large, so that the count costs nothing beside the rows.
+constexpr std::size_t kProgressStep = std::size_t{1} << 20;
+
 }  // namespace
 
-base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config) {
+base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, base::Progress* progress) {
   auto zone = base::LoadZone(config.SystemTimezone);
   if (!zone) return base::Fail("system_timezone: " + zone.error());
 
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
+  // Counted in bytes of the whole input: the byte order mark, which the
+  // reader never sees, counts as read from the start.
+  const std::size_t whole = bytes.size();
+  const std::size_t skipped = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+  bytes.remove_prefix(skipped);
+  if (progress != nullptr) progress->SetTotal(whole);
+  std::size_t told = 0;  // bytes added to progress so far
+  auto tell = [&](std::size_t read) {
+    progress->Add(read - told);
+    told = read;
+  };
+
   CsvReader csv(bytes, chooseDelimiter(bytes));
 
   switch (csv.Next()) {
@@ -84,6 +98,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
   for (;;) {
     const CsvReader::Step step = csv.Next();
     if (step == CsvReader::Step::End) break;
+    if (progress != nullptr && skipped + csv.consumed() - told >= kProgressStep) tell(skipped + csv.consumed());
     if (step == CsvReader::Step::Fault) {
       const CsvFault& f = csv.fault();
       return RowError(f.startLine, header->NameAt(f.field), f.Message());
@@ -97,6 +112,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config)
   }
 
   if (auto checked = CheckExtractEnd(*zone, extract); !checked) return std::move(checked).takeError();
+  if (progress != nullptr) tell(whole);
   return extract;
 }
 

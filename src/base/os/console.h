@@ -20,4 +20,20 @@ std::vector<std::string> Arguments(int argc, char** argv);
 void WriteStdout(std::string_view text);
 void WriteStderr(std::string_view text);
 
+// The width in columns of the terminal that standard error writes to (a
+// console on Windows), or 0 when standard error is anything else: a pipe, a
+// file, nothing. A terminal whose width cannot be read counts as 80.
+unsigned StderrTerminalWidth();
+
+// One line on that terminal, rewritten in place: ShowStatusLine writes a
+// carriage return, the text and blanks over what is left of the line shown
+// before; ClearStatusLine blanks the line shown, if any, and returns to its
+// start. Only for a terminal (StderrTerminalWidth() > 0), with printable
+// ASCII text shorter than its width, so that a byte is a column and the line
+// never wraps. Safe from any thread;
+// an interrupt's clean-up (interrupt.h) clears the line before it writes its
+// own, and no line is shown after that.
+void ShowStatusLine(std::string_view text);
+void ClearStatusLine();
+
 }  // namespace tallowmere::base::os

@@ -63,7 +63,11 @@ struct Registry {
   std::vector<std::string> dirs;        // paths as the owner made them
   std::vector<std::intptr_t> files;     // open handles, owned by their NewFile
   std::vector<ChildProcess*> children;  // owned by their callers, alive while listed
+  std::size_t statusWidth = 0;          // columns of text the status line shows, 0 when none; guarded by `lock`
 };
+
+// Blanks the status line and returns to its start, all in the text to write.
+std::string erasing(std::size_t width) { return width == 0 ? std::string() : '\r' + std::string(width, ' ') + '\r'; }
 
 // Made once and never destroyed: the clean-up may run while the process is
 // already ending and destroying its static objects.
@@ -95,6 +99,22 @@ void DropFile(std::intptr_t handle) { drop(registry().files, handle); }
 void AddChild(ChildProcess* child) { registry().children.push_back(child); }
 void DropChild(ChildProcess* child) { drop(registry().children, child); }
 
+void DrawStatusLine(std::string_view text) {
+  Registry& r = registry();
+  std::string line = "\r";
+  line += text;
+  // Blanks over the rest of a longer line shown before.
+  if (r.statusWidth > text.size()) line.append(r.statusWidth - text.size(), ' ');
+  WriteStderr(line);
+  r.statusWidth = text.size();
+}
+
+void EraseStatusLine() {
+  Registry& r = registry();
+  WriteStderr(erasing(r.statusWidth));
+  r.statusWidth = 0;
+}
+
 void NoteInterrupt(int cause) {
   int none = 0;
   gCause.compare_exchange_strong(none, cause);
@@ -110,7 +130,7 @@ void CleanUpAndEnd() {
   // On Windows a directory holding an open file cannot be removed.
   for (const std::intptr_t file : r.files) CloseFile(file);
   for (const std::string& dir : r.dirs) (void)RemoveAll(dir);
-  WriteStderr("error: interrupted\n");
+  WriteStderr(erasing(r.statusWidth) + "error: interrupted\n");
   EndProcess(InterruptCause());
 }
 

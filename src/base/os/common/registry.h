@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // The list of what a run must clean up when it is interrupted, and the lock
 // that keeps the clean-up from racing the code that makes and unmakes those
@@ -55,6 +56,12 @@ void DropFile(std::intptr_t handle);
 void AddChild(ChildProcess* child);
 void DropChild(ChildProcess* child);
 
+// The status line on standard error (console.h), drawn and cleared here so
+// that the clean-up knows what it covers and no line is drawn after it; each
+// requires an ExclusiveHold in the caller's scope.
+void DrawStatusLine(std::string_view text);
+void EraseStatusLine();
+
 // What interrupted the run: 0 until then, afterwards the signal number on
 // POSIX, the console control event plus one on Windows. Noting is
 // async-signal-safe (one operation on a lock-free atomic); the first cause
@@ -64,8 +71,8 @@ int InterruptCause();
 
 // The clean-up: takes the lock for good, ends every registered child, closes
 // every registered file, removes every registered directory (ignoring the
-// removal's errors), writes "error: interrupted" and a line end to standard
-// error and ends the process through EndProcess. Called by the platform's
+// removal's errors), clears the status line, writes "error: interrupted" and
+// a line end to standard error and ends the process through EndProcess. Called by the platform's
 // interrupt handling on a thread that holds none of the lock, after
 // NoteInterrupt.
 [[noreturn]] void CleanUpAndEnd();

@@ -1,5 +1,6 @@
 #include "base/os/console.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -25,5 +26,12 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 
 void WriteStdout(std::string_view text) { writeAll(STDOUT_FILENO, text); }
 void WriteStderr(std::string_view text) { writeAll(STDERR_FILENO, text); }
+
+unsigned StderrTerminalWidth() {
+  if (::isatty(STDERR_FILENO) == 0) return 0;
+  struct winsize size {};
+  if (::ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
 
 }  // namespace tallowmere::base::os

@@ -58,4 +58,14 @@ std::vector<std::string> Arguments(int argc, char** argv) {
 void WriteStdout(std::string_view text) { writeAll(STD_OUTPUT_HANDLE, text); }
 void WriteStderr(std::string_view text) { writeAll(STD_ERROR_HANDLE, text); }
 
+unsigned StderrTerminalWidth() {
+  const HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (h == nullptr || h == INVALID_HANDLE_VALUE || GetConsoleMode(h, &mode) == 0) return 0;
+  CONSOLE_SCREEN_BUFFER_INFO info{};
+  if (GetConsoleScreenBufferInfo(h, &info) == 0) return 80;
+  const int width = info.srWindow.Right - info.srWindow.Left + 1;
+  return width > 0 ? static_cast<unsigned>(width) : 80;
+}
+
 }  // namespace tallowmere::base::os
