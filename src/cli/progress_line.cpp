@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <system_error>
 
 #include "base/os/console.h"
@@ -26,11 +27,18 @@ std::string grouped(std::uint64_t n) {
   return out;
 }
 
+// The whole percentage of done in total, rounded down; 100 only when done.
+std::uint64_t percent(std::uint64_t done, std::uint64_t total) {
+  if (done >= total) return 100;
+  constexpr std::uint64_t kExact = std::numeric_limits<std::uint64_t>::max() / 100;
+  return std::min<std::uint64_t>(total <= kExact ? done * 100 / total : done / (total / 100), 99);
+}
+
 std::string howFar(const StageState& s) {
   switch (s.counts) {
     case Stage::Counts::Nothing: break;
     case Stage::Counts::Bytes:
-      if (s.total != 0) return fmt::format(" {}%", std::min(s.done, s.total) * 100 / s.total);
+      if (s.total != 0) return fmt::format(" {}%", percent(s.done, s.total));
       if (s.done >= (std::uint64_t{1} << 20)) return fmt::format(" {} MiB", s.done >> 20);
       break;
     case Stage::Counts::Commits:
@@ -106,8 +114,9 @@ void ProgressLine::tick() {
     std::string now = text();
     hold.unlock();
     // Drawn without the lock, which the run's stages need: a terminal may
-    // be slow to take the line.
-    if (now != shown) {
+    // be slow to take the line. Between two stages nothing runs for a
+    // moment: the line keeps the last.
+    if (!now.empty() && now != shown) {
       base::os::ShowStatusLine(now);
       shown = std::move(now);
     }

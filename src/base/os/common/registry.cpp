@@ -63,7 +63,7 @@ struct Registry {
   std::vector<std::string> dirs;        // paths as the owner made them
   std::vector<std::intptr_t> files;     // open handles, owned by their NewFile
   std::vector<ChildProcess*> children;  // owned by their callers, alive while listed
-  std::size_t statusWidth = 0;          // columns of text the status line shows, 0 when none; guarded by `lock`
+  std::size_t statusWidth = 0;          // columns the status line covers, 0 when none; guarded by `lock`
 };
 
 // Blanks the status line and returns to its start, all in the text to write.
@@ -103,10 +103,11 @@ void DrawStatusLine(std::string_view text) {
   Registry& r = registry();
   std::string line = "\r";
   line += text;
-  // Blanks over the rest of a longer line shown before.
+  // Blanks over the rest of a longer line shown before; the cursor then
+  // rests after them, so the line covers the longer of the two.
   if (r.statusWidth > text.size()) line.append(r.statusWidth - text.size(), ' ');
   WriteStderr(line);
-  r.statusWidth = text.size();
+  r.statusWidth = std::max(r.statusWidth, text.size());
 }
 
 void EraseStatusLine() {
