@@ -1,9 +1,7 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "audit/analyze/analyze.h"
 #include "audit/config/parse_config.h"

@@ -30,9 +30,8 @@ unsigned StderrTerminalWidth();
 // before; ClearStatusLine blanks the line shown, if any, and returns to its
 // start. Only for a terminal (StderrTerminalWidth() > 0), with printable
 // ASCII text shorter than its width, so that a byte is a column and the line
-// never wraps. Safe from any thread;
-// an interrupt's clean-up (interrupt.h) clears the line before it writes its
-// own, and no line is shown after that.
+// never wraps. Safe from any thread; an interrupt's clean-up (interrupt.h)
+// clears the line before it writes its own, and no line is shown after that.
 void ShowStatusLine(std::string_view text);
 void ClearStatusLine();
 

@@ -9,9 +9,9 @@
 // directory (StagingDir, staging_dir.h), the output files open inside it
 // (StagingDir::Create) and every running child (ChildProcess, process.h). On
 // an interrupt the clean-up ends the children, closes the files, removes the
-// directories with everything in them, writes "error: interrupted" and a line
-// end to standard error, and ends the process the way the platform's programs
-// end on that interrupt:
+// directories with everything in them, clears the status line of a terminal
+// (console.h), writes "error: interrupted" and a line end to standard error,
+// and ends the process the way the platform's programs end on that interrupt:
 //
 //   POSIX: SIGINT, SIGTERM and SIGHUP. The signal handler only notes the
 //     signal in a lock-free atomic and writes one byte to a pipe; a watcher

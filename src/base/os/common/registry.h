@@ -72,9 +72,9 @@ int InterruptCause();
 // The clean-up: takes the lock for good, ends every registered child, closes
 // every registered file, removes every registered directory (ignoring the
 // removal's errors), clears the status line, writes "error: interrupted" and
-// a line end to standard error and ends the process through EndProcess. Called by the platform's
-// interrupt handling on a thread that holds none of the lock, after
-// NoteInterrupt.
+// a line end to standard error and ends the process through EndProcess.
+// Called by the platform's interrupt handling on a thread that holds none of
+// the lock, after NoteInterrupt.
 [[noreturn]] void CleanUpAndEnd();
 
 // Supplied by each platform's interrupt.cpp.
