@@ -27,6 +27,7 @@
 
 #include "audit/git/git_fixture.h"
 #include "cli/run_fixture.h"
+#include "support/spawn.h"
 
 #ifndef _WIN32
 extern char** environ;
@@ -115,19 +116,13 @@ TEST(Faults, StagingDirectoryOfAKilledRunIsNeitherRemovedNorReused) {
 #ifndef _WIN32
 // Starts the program on its own, output discarded.
 pid_t spawnReport(const std::vector<std::string>& args) {
-  std::vector<std::string> argv = {TM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  const pid_t pid = SpawnProgram(TM_BINARY, args, actions);
   posix_spawn_file_actions_destroy(&actions);
-  return rc == 0 ? pid : -1;
+  return pid;
 }
 
 TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {

@@ -21,6 +21,7 @@
 #include "audit/git/git_fixture.h"
 #include "base/digest.h"
 #include "cli/run_fixture.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
@@ -39,11 +40,6 @@ Started start(const std::vector<std::string>& args, const fs::path& streams, con
   Started s;
   s.out = streams.string() + ".out";
   s.err = streams.string() + ".err";
-  std::vector<std::string> argv = {TM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
   std::vector<std::string> envCopy = env;
   std::vector<char*> cenv;
   for (std::string& e : envCopy) cenv.push_back(e.data());
@@ -52,7 +48,7 @@ Started start(const std::vector<std::string>& args, const fs::path& streams, con
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  if (::posix_spawn(&s.pid, cargv[0], &actions, nullptr, cargv.data(), cenv.data()) != 0) s.pid = -1;
+  s.pid = SpawnProgram(TM_BINARY, args, actions, cenv.data());
   posix_spawn_file_actions_destroy(&actions);
   return s;
 }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "cli/run_fixture.h"
+#include "support/spawn.h"
 
 extern char** environ;
 
@@ -66,21 +67,15 @@ Ran runProgram(const std::vector<std::string>& args, bool terminal, const std::s
     errWrite = errPipe[1];
   }
 
-  std::vector<std::string> argv = {TM_BINARY};
-  argv.insert(argv.end(), args.begin(), args.end());
-  std::vector<char*> cargv;
-  for (std::string& a : argv) cargv.push_back(a.data());
-  cargv.push_back(nullptr);
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
   posix_spawn_file_actions_adddup2(&actions, errWrite, 2);
-  pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+  const pid_t pid = SpawnProgram(TM_BINARY, args, actions);
   posix_spawn_file_actions_destroy(&actions);
   ::close(outPipe[1]);
   ::close(errWrite);
-  if (spawned != 0) {
+  if (pid < 0) {
     ADD_FAILURE() << "cannot start " << TM_BINARY;
     ::close(outPipe[0]);
     ::close(errRead);
