@@ -6,10 +6,7 @@
 #include <sys/wait.h>
 #endif
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/os/windows/system.h"
 
 #include "base/os/windows/wide.h"
 #endif

@@ -12,10 +12,7 @@
 #include <unistd.h>
 #endif
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/os/windows/system.h"
 
 #include "base/os/windows/wide.h"
 #endif

@@ -3,10 +3,7 @@
 
 #include <gtest/gtest.h>
 #ifdef _WIN32
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/os/windows/system.h"
 // After windows.h.
 #include <aclapi.h>
 #include <sddl.h>

@@ -34,9 +34,13 @@ class FileReader {
   FileReader(FileReader&&) noexcept;
   FileReader& operator=(FileReader&&) noexcept;
 
-  // Opens an existing file, following symbolic links. Errors as ReadFile's.
-  // Call once.
+  // Opens an existing file, following symbolic links; a directory is
+  // refused ("read <path>: is a directory"). Errors as ReadFile's. Call
+  // once.
   Status Open(const std::string& path);
+  // The file's size as the system reported it at Open; 0 when it reported
+  // none. Only a hint: the file may change while it is read.
+  std::uint64_t Size() const;
   // Reads at most `most` bytes after those read before: how many, 0 at the
   // end of the file. Errors name the path, as in "read <path>: ...".
   Result<std::size_t> Read(char* into, std::size_t most);

@@ -34,29 +34,10 @@ Error pathError(std::string_view op, const std::string& path, int err) {
 
 }  // namespace
 
-Result<std::string> ReadFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return pathError("open", path, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    return common::PathError("read", path, "is a directory");
-  }
-  auto read = common::ReadWhole(st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0,
-                                [&](char* into, std::size_t most) -> Result<std::size_t> {
-                                  for (;;) {
-                                    const ssize_t n = ::read(fd, into, most);
-                                    if (n >= 0) return static_cast<std::size_t>(n);
-                                    if (errno != EINTR) return pathError("read", path, errno);
-                                  }
-                                });
-  ::close(fd);
-  return read;
-}
-
 struct FileReader::State {
   int fd = -1;
   std::string path;
+  std::uint64_t size = 0;
 };
 
 FileReader::FileReader() : state_(std::make_unique<State>()) {}
@@ -70,8 +51,15 @@ Status FileReader::Open(const std::string& path) {
   state_->path = path;
   state_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (state_->fd < 0) return pathError("open", path, errno);
+  struct stat st {};
+  if (::fstat(state_->fd, &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return common::PathError("read", path, "is a directory");
+    if (st.st_size > 0) state_->size = static_cast<std::uint64_t>(st.st_size);
+  }
   return {};
 }
+
+std::uint64_t FileReader::Size() const { return state_->size; }
 
 Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   for (;;) {

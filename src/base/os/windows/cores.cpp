@@ -1,9 +1,6 @@
 #include "base/os/cores.h"
 
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
+#include "base/os/windows/system.h"
 
 namespace tallowmere::base::os {
 

@@ -1,10 +1,4 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "base/os/windows/system.h"
 
 #include "base/os/windows/handle.h"
 #include "base/os/windows/security.h"
@@ -83,30 +77,10 @@ Status removeTree(const std::wstring& path, const std::string& shown) {
 
 }  // namespace
 
-Result<std::string> ReadFile(const std::string& path) {
-  const std::wstring wide = widen(path);
-  const DWORD attrs = GetFileAttributesW(wide.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return common::PathError("read", path, "is a directory");
-  }
-  Handle file(
-      CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) return pathError("open", path, GetLastError());
-  LARGE_INTEGER size;
-  const bool sized = GetFileSizeEx(file.get(), &size) != 0 && size.QuadPart > 0;
-  return common::ReadWhole(sized ? static_cast<std::uint64_t>(size.QuadPart) : 0,
-                           [&](char* into, std::size_t most) -> Result<std::size_t> {
-                             DWORD n = 0;
-                             if (::ReadFile(file.get(), into, static_cast<DWORD>(most), &n, nullptr) == 0) {
-                               return pathError("read", path, GetLastError());
-                             }
-                             return std::size_t{n};
-                           });
-}
-
 struct FileReader::State {
   Handle file;
   std::string path;
+  std::uint64_t size = 0;
 };
 
 FileReader::FileReader() : state_(std::make_unique<State>()) {}
@@ -116,11 +90,24 @@ FileReader& FileReader::operator=(FileReader&&) noexcept = default;
 
 Status FileReader::Open(const std::string& path) {
   state_->path = path;
-  *state_->file.out() = CreateFileW(widen(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+  const std::wstring wide = widen(path);
+  // Opening a directory as a file fails with "access denied", which would
+  // hide what is wrong.
+  const DWORD attrs = GetFileAttributesW(wide.c_str());
+  if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return common::PathError("read", path, "is a directory");
+  }
+  *state_->file.out() = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                     FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
   if (!state_->file.valid()) return pathError("open", path, GetLastError());
+  LARGE_INTEGER size;
+  if (GetFileSizeEx(state_->file.get(), &size) != 0 && size.QuadPart > 0) {
+    state_->size = static_cast<std::uint64_t>(size.QuadPart);
+  }
   return {};
 }
+
+std::uint64_t FileReader::Size() const { return state_->size; }
 
 Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   DWORD n = 0;

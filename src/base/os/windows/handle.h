@@ -1,7 +1,7 @@
 #pragma once
 
 // An owned kernel handle, shared by the Windows side of the operating-system
-// module. Include after <windows.h>.
+// module. Include after base/os/windows/system.h.
 namespace tallowmere::base::os::windows {
 
 // Closes the handle with the object. The system marks a missing handle in

@@ -1,12 +1,6 @@
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include "base/os/process.h"
 
-#include <windows.h>
+#include "base/os/windows/system.h"
 
 #include "base/os/common/children.h"
 #include "base/os/common/registry.h"

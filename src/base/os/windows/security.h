@@ -1,7 +1,7 @@
 #pragma once
 
 // What a POSIX mode means for a new file or directory on Windows, shared by
-// the Windows side of the operating-system module. Include after <windows.h>.
+// the Windows side of the operating-system module. Include after base/os/windows/system.h.
 #include <memory>
 
 namespace tallowmere::base::os::windows {

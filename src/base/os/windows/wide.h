@@ -1,7 +1,7 @@
 #pragma once
 
 // Text conversions and error texts shared by the Windows side of the
-// operating-system module. Include after <windows.h>.
+// operating-system module. Include after base/os/windows/system.h.
 #include <string>
 #include <string_view>
 
