@@ -1,3 +1,4 @@
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,10 +14,11 @@ namespace tallowmere::cli {
 
 namespace {
 
-// One line of the check: a label, then "ok" or what differs. Input text
-// shown in it is quoted, and the console still gets one line.
-void say(std::ostream& out, std::string_view label, const std::string& outcome) {
-  out << ConsoleLine(std::string(label) + ": " + outcome) << '\n';
+// One line of the check: a label, then what there is to say of it, "ok"
+// when nothing. Input text shown in it is quoted, and the console still gets
+// one line.
+void say(std::ostream& out, std::string_view label, const std::optional<std::string>& note) {
+  out << ConsoleLine(std::string(label) + ": " + note.value_or("ok")) << '\n';
 }
 
 // The inputs given against those the manifest records; false when any
@@ -25,7 +27,7 @@ bool inputsAgree(const Options& opts, const Analysed& analysed, const render::Ma
                  std::ostream& out) {
   bool agree = true;
   auto check = [&](std::string_view label, bool same, const std::string& why) {
-    say(out, label, same ? "ok" : "differs: " + why);
+    say(out, label, same ? std::nullopt : std::optional<std::string>("differs: " + why));
     agree = agree && same;
   };
   check("extract.csv", analysed.digests.extract == recorded.inputs.extract,
@@ -44,12 +46,15 @@ bool inputsAgree(const Options& opts, const Analysed& analysed, const render::Ma
   return agree;
 }
 
-// What one evidence file came to: "ok", or how it differs from the file this
-// build makes, and whether it still matches the digest its manifest records.
-std::string outcome(render::Output file, const render::FileComparison& c, const render::ManifestRecord& recorded) {
+// How one evidence file differs from the file this build makes, and whether
+// it still matches the digest its manifest records; nothing when it is the
+// same and as recorded.
+std::optional<std::string> difference(render::Output file, const render::FileComparison& c,
+                                      const render::ManifestRecord& recorded) {
   const bool listed = file != render::Output::ManifestJson;
   const bool asRecorded = !listed || c.evidenceDigest == recorded.outputs[file];
-  if (c.same) return asRecorded ? "ok" : "differs: the file is as this build makes it, but its manifest records another SHA-256";
+  if (c.same && asRecorded) return std::nullopt;
+  if (c.same) return "differs: the file is as this build makes it, but its manifest records another SHA-256";
   const render::FileDifference& d = c.difference;
   std::string why;
   if (file == render::Output::ReportHtml) {
@@ -106,9 +111,9 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, const Stag
 
   int differing = 0;
   for (const render::Output file : render::kOutputs) {
-    const std::string result = outcome(file, comparison[file], recorded);
-    if (result != "ok") ++differing;
-    say(out, render::FileName(file), result);
+    const auto differs = difference(file, comparison[file], recorded);
+    if (differs) ++differing;
+    say(out, render::FileName(file), differs);
   }
   if (differing > 0) {
     out << "not verified: " << differing << " of " << render::kOutputs.size()

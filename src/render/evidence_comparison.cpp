@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/out_file.h"
+
 namespace tallowmere::render {
 
 namespace {
 
-// Evidence is read in pieces of at most this size, whatever the maker hands
-// over at once.
-constexpr std::size_t kPieceBytes = std::size_t{1} << 20;
+// Evidence is read in the pieces OutFile hands over, at most, whatever
+// arrives at once.
+constexpr std::size_t kPieceBytes = OutFile::kPieceBytes;
 
 // Adds the bytes of s up to its first line end to a shown line, which is
 // whole once a line end was seen.
