@@ -311,7 +311,11 @@ compare_examples() {
 
 if ((run_tests)); then
   echo "== Windows tests under wine"
-  ctest --test-dir build/windows --output-on-failure -j"$(nproc)"
+  # Under load wine now and then fails to start a child process at all
+  # (CreateProcess: "internal error"), which no Windows machine does; a test
+  # program that fails is run once more, so such a start fails the step only
+  # when it happens twice.
+  ctest --test-dir build/windows --output-on-failure -j"$(nproc)" --repeat until-pass:2
   echo "== the examples under wine against the Linux build"
   compare_examples
 fi
