@@ -34,11 +34,20 @@ Outcome runWith(const std::string& extractBytes) {
 TEST(ExtractRun, ExampleInEveryAcceptedSpelling) {
   const std::string example = ReadSourceFile("examples/minimal/extract.csv");
   ASSERT_FALSE(example.empty());
+  std::string notExported;
+  for (const char* key : {"entries_without_object", "entries_pending", "entries_rolled_back",
+                          "entries_not_object_change", "entries_unknown_subtype"}) {
+    notExported += std::string("meta,,,,,,,,,,,,,,,,,,") + key + ",3,,\n";
+  }
   const std::vector<std::pair<const char*, std::string>> variants = {
       {"as shipped", example},
       {"semicolons", ReplaceAll(example, ",", ";")},
       {"byte-order mark and CR LF", "\xEF\xBB\xBF" + ReplaceAll(example, "\n", "\r\n")},
       {"no final line end", example.substr(0, example.size() - 1)},
+      // The IBM i guide has the export count every journal entry it leaves
+      // out under a metadata key of its own; those keys change nothing.
+      {"counts of entries not exported", ReplaceOnce(example, "event_count,13,,\n",
+                                                     "event_count,13,,\n" + notExported)},
   };
   for (const auto& [name, bytes] : variants) {
     const Outcome run = runWith(bytes);
