@@ -16,7 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   // What it accepts, the writer makes again byte for byte.
-  if (tallowmere::render::ManifestJson(read->version, read->gitHead, read->inputs, read->outputs) != bytes) {
+  if (tallowmere::render::ManifestJson(read->version, read->gitHead, read->inputs, read->outputs, read->Files()) != bytes) {
     std::abort();
   }
   return 0;

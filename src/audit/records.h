@@ -152,10 +152,23 @@ struct Finding {
   Instant Timestamp;
 };
 
+// The findings one change can raise, one bit each, in the order the
+// analysis raises them (a change raises at most one of the first two, both
+// of kind no_source_commit).
+enum RaisedFinding : std::uint8_t {
+  kRaisedNoCommit = 1,
+  kRaisedMerge = 2,
+  kRaisedUnknown = 4,
+  kRaisedDeveloper = 8,
+  kRaisedAuthor = 16,
+  kRaisedRestore = 32,
+};
+
 struct EventResult {
   AuditEvent Event;
   std::string Person;
   const audit::Commit* Commit = nullptr;  // into the caller's commit list
+  std::uint8_t Raised = 0;                // RaisedFinding bits of the findings it raised
 };
 
 struct Section {

@@ -6,8 +6,8 @@
 #include "cli/options.h"
 #include "cli/stages.h"
 
-// The two commands that read inputs, each given its parsed options and the
-// run's two streams, returning the exit status. Internal to the driver.
+// The commands, each given its parsed options and the run's two streams,
+// returning the exit status. Internal to the driver.
 namespace tallowmere::cli {
 
 inline constexpr int kOk = 0;
@@ -23,5 +23,9 @@ int Report(const Options& opts, std::ostream& out, std::ostream& err, const Stag
 // Analyses the inputs again and compares what they make with the evidence
 // directory at --evidence; writes nothing anywhere.
 int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer);
+
+// Draws a sample from the changes.csv of the evidence directory at
+// --evidence, checked against its manifest, and publishes it at --out.
+int Sample(const Options& opts, std::ostream& out, std::ostream& err);
 
 }  // namespace tallowmere::cli

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <string_view>
 
 #include "base/quote.h"
@@ -12,6 +13,7 @@ constexpr OptionSpec kReport[] = {
     {"config", &Options::config, "path to tallowmere.yaml"},
     {"extract", &Options::extract, "path to extract.csv"},
     {"out", &Options::out, "new output directory"},
+    {"population", nullptr, "also write changes.csv: every recorded change, one row each", &Options::population},
     {"repo", &Options::repo, "optional local Git repository"},
 };
 
@@ -22,11 +24,31 @@ constexpr OptionSpec kVerify[] = {
     {"repo", &Options::repo, "local Git repository, when the evidence was made with one"},
 };
 
+constexpr OptionSpec kSample[] = {
+    {"evidence", &Options::evidence, "evidence directory made with report --population"},
+    {"findings", &Options::findings, "draw only from changes with or without findings: with | without"},
+    {"out", &Options::out, "new output directory"},
+    {"per", &Options::per, "draw --size changes from each application: application"},
+    {"seed", &Options::seed, "text that fixes the draw; the same seed draws the same sample"},
+    {"size", &Options::size, "number of changes to draw"},
+};
+
 const OptionSpec* findOption(const OptionSet& set, std::string_view name) {
   for (const auto& o : set.options) {
     if (name == o.name) return &o;
   }
   return nullptr;
+}
+
+// The values a switch takes after "=", as the usual flag parsers read them.
+std::optional<bool> switchValue(std::string_view v) {
+  for (const std::string_view on : {"1", "t", "T", "true", "TRUE", "True"}) {
+    if (v == on) return true;
+  }
+  for (const std::string_view off : {"0", "f", "F", "false", "FALSE", "False"}) {
+    if (v == off) return false;
+  }
+  return std::nullopt;
 }
 
 ParseOutcome fail(const OptionSet& set, std::ostream& err, const std::string& line) {
@@ -39,11 +61,16 @@ ParseOutcome fail(const OptionSet& set, std::ostream& err, const std::string& li
 
 const OptionSet kReportOptions{"report", kReport};
 const OptionSet kVerifyOptions{"verify", kVerify};
+const OptionSet kSampleOptions{"sample", kSample};
 
 void PrintOptionList(const OptionSet& set, std::ostream& out) {
   const Options defaults;
   out << "Usage of " << set.command << ":\n";
   for (const auto& o : set.options) {
+    if (o.flag != nullptr) {
+      out << "  -" << o.name << "\n    \t" << o.help << '\n';
+      continue;
+    }
     out << "  -" << o.name << " string\n    \t" << o.help;
     const std::string& def = defaults.*(o.field);
     if (!def.empty()) out << " (default " << base::Quote(def) << ")";
@@ -82,6 +109,14 @@ ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& 
         return ParseOutcome::Failed;
       }
       return fail(set, err, "flag provided but not defined: -" + std::string(name));
+    }
+    if (option->flag != nullptr) {
+      const std::optional<bool> on = hasValue ? switchValue(value) : true;
+      if (!on) {
+        return fail(set, err, "invalid boolean value " + base::Quote(value) + " for -" + std::string(name) + ": parse error");
+      }
+      options.*(option->flag) = *on;
+      continue;
     }
     if (!hasValue) {
       if (i == args.size()) return fail(set, err, "flag needs an argument: -" + std::string(name));

@@ -14,16 +14,25 @@ struct Options {
   std::string config;
   std::string evidence;
   std::string extract;
+  std::string findings;
   std::string out = "out";
+  std::string per;
   std::string repo;
+  std::string seed;
+  std::string size;
+  bool population = false;
   std::vector<std::string> positional;  // what follows the point where parsing stopped
 };
 
 // One option a command takes: its name, where its value goes, its help text.
+// An option with a switch in place of a field takes no value of its own:
+// given alone it is on; "=" and a value set it from true/false, 1/0 or t/f
+// (in the case forms TRUE, True, T, and the same for false).
 struct OptionSpec {
   const char* name;
   std::string Options::*field;
   const char* help;
+  bool Options::*flag = nullptr;
 };
 
 // A command's options, listed alphabetically (the order of its option list).
@@ -34,6 +43,7 @@ struct OptionSet {
 
 extern const OptionSet kReportOptions;
 extern const OptionSet kVerifyOptions;
+extern const OptionSet kSampleOptions;
 
 enum class ParseOutcome { Ok, Failed };
 

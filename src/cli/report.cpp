@@ -15,7 +15,8 @@ int Report(const Options& opts, std::ostream& out, std::ostream& err, const Stag
   base::Progress* const writing = teller.Begin(stages::kGenerateAndPublish);
   render::OutputDirectory directory(opts.out);
   if (auto written = render::Generate(analysed.extract->Metadata, analysed.digests, kBuildRevision,
-                                      *analysed.report, analysed.git.Head, directory, base::kRunPlan, writing);
+                                      *analysed.report, analysed.git.Head, directory, base::kRunPlan, writing,
+                                      opts.population);
       !written) {
     return FailWith(err, "error: " + written.error());
   }

@@ -10,8 +10,9 @@ namespace tallowmere::cli {
 namespace {
 
 constexpr const char* kUsage =
-    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
-    " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]";
+    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR] [--population]"
+    " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]"
+    " | sample --evidence DIR --size N --seed TEXT [--per application] [--findings with|without] [--out DIR]";
 
 }  // namespace
 
@@ -27,9 +28,10 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   }
   const bool report = !args.empty() && args[0] == "report";
   const bool verify = !args.empty() && args[0] == "verify";
-  if (!report && !verify) return FailWith(err, kUsage);
+  const bool sample = !args.empty() && args[0] == "sample";
+  if (!report && !verify && !sample) return FailWith(err, kUsage);
 
-  const OptionSet& set = report ? kReportOptions : kVerifyOptions;
+  const OptionSet& set = report ? kReportOptions : verify ? kVerifyOptions : kSampleOptions;
   Options opts;
   if (ParseOptions(set, {args.begin() + 1, args.end()}, opts, err) != ParseOutcome::Ok) return kFailed;
   if (report) {
@@ -37,6 +39,12 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
       return FailWith(err, "error: --extract and --config are required; no positional arguments");
     }
     return Report(opts, out, err, observer);
+  }
+  if (sample) {
+    if (opts.evidence.empty() || opts.size.empty() || opts.seed.empty() || !opts.positional.empty()) {
+      return FailWith(err, "error: --evidence, --size and --seed are required; no positional arguments");
+    }
+    return Sample(opts, out, err);
   }
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return FailWith(err, "error: --evidence, --extract and --config are required; no positional arguments");

@@ -103,20 +103,20 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, const Stag
   base::Progress* const comparing = teller.Begin(stages::kGenerateAndCompare);
   render::EvidenceComparison comparison(opts.evidence);
   if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
-                                   analysed.git.Head, comparison, base::kRunPlan, comparing);
+                                   analysed.git.Head, comparison, base::kRunPlan, comparing, recorded.population);
       !made) {
     return FailWith(err, "error: " + made.error());
   }
   teller.End(stages::kGenerateAndCompare);
 
   int differing = 0;
-  for (const render::Output file : render::kOutputs) {
+  for (const render::Output file : recorded.Files()) {
     const auto differs = difference(file, comparison[file], recorded);
     if (differs) ++differing;
     say(out, render::FileName(file), differs);
   }
   if (differing > 0) {
-    out << "not verified: " << differing << " of " << render::kOutputs.size()
+    out << "not verified: " << differing << " of " << recorded.Files().size()
         << " files differ from what this build makes from these inputs\n";
     return kFailed;
   }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/digest.h"
 #include "base/os/fs.h"
 
 namespace tallowmere::render {
@@ -25,13 +26,18 @@ base::Result<Evidence> OpenEvidence(const std::string& directory) {
   const std::string notEvidence = directory + " is not an evidence directory: ";
   std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
   for (const auto& entry : *entries) {
-    if (!isOutput(entry.name)) return base::Fail(notEvidence + "it holds " + entry.name + " besides the four files");
+    if (!isOutput(entry.name)) return base::Fail(notEvidence + "it holds " + entry.name + " besides its output files");
   }
-  for (const Output file : kOutputs) {
+  // The four first: whether changes.csv belongs is the manifest's to say.
+  auto present = [&](Output file) -> base::Status {
     const auto found = std::find_if(entries->begin(), entries->end(),
                                     [&](const auto& entry) { return entry.name == FileName(file); });
     if (found == entries->end()) return base::Fail(notEvidence + "it has no " + std::string(FileName(file)));
     if (!found->regularFile) return base::Fail(notEvidence + std::string(FileName(file)) + " is not a plain file");
+    return {};
+  };
+  for (const Output file : kStandardOutputs) {
+    if (auto there = present(file); !there) return std::move(there).takeError();
   }
 
   const std::string path = base::os::JoinPath(directory, FileName(Output::ManifestJson));
@@ -43,7 +49,13 @@ base::Result<Evidence> OpenEvidence(const std::string& directory) {
   if (!bytes) return std::move(bytes).takeError();
   auto manifest = ReadManifest(*bytes);
   if (!manifest) return base::Fail(notManifest + manifest.error());
-  return Evidence{directory, std::move(*manifest)};
+  const std::string changes(FileName(Output::ChangesCsv));
+  if (manifest->population) {
+    if (auto there = present(Output::ChangesCsv); !there) return std::move(there).takeError();
+  } else if (std::any_of(entries->begin(), entries->end(), [&](const auto& entry) { return entry.name == changes; })) {
+    return base::Fail(notEvidence + "it holds " + changes + ", which its manifest does not list");
+  }
+  return Evidence{directory, std::move(*manifest), base::digest(*bytes)};
 }
 
 }  // namespace tallowmere::render

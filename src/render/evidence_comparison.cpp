@@ -28,8 +28,8 @@ void takeLine(std::string& line, bool& whole, std::string_view s) {
 
 EvidenceComparison::EvidenceComparison(std::string directory) : directory_(std::move(directory)) {}
 
-base::Status EvidenceComparison::Open() {
-  for (const Output file : kOutputs) {
+base::Status EvidenceComparison::Open(std::span<const Output> files) {
+  for (const Output file : files) {
     if (auto opened = files_[file].evidence.Open(base::os::JoinPath(directory_, FileName(file))); !opened) {
       return opened;
     }

@@ -47,7 +47,7 @@ class EvidenceComparison final : public OutputSink {
 
   explicit EvidenceComparison(std::string directory);
 
-  base::Status Open() override;
+  base::Status Open(std::span<const Output> files) override;
   base::Status Append(Output file, std::string_view bytes) override;
   base::Status Close(Output file) override;
   base::Status Publish() override;

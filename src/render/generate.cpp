@@ -1,8 +1,10 @@
 #include "render/generate.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/deferred.h"
+#include "render/changes_csv.h"
 #include "render/findings_csv.h"
 #include "render/out_file.h"
 #include "render/page.h"
@@ -24,15 +26,26 @@ struct Tables {
 
 base::Status Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
                       std::string_view version, const audit::Report& report, std::string_view gitHead,
-                      OutputSink& to, const base::RunPlan& plan, base::Progress* progress) {
+                      OutputSink& to, const base::RunPlan& plan, base::Progress* progress, bool population) {
   const auto window = ReportWindow::Of(report);
   if (!window) return base::Fail(window.error());
-  if (auto opened = to.Open(); !opened) return opened;
+  const std::span<const Output> made = OutputsMade(population);
+  if (auto opened = to.Open(made); !opened) return opened;
 
   OutFile html(to, Output::ReportHtml, progress);
   OutFile findings(to, Output::FindingsCsv, progress);
   OutFile summary(to, Output::SummaryJson, progress);
   OutFile manifest(to, Output::ManifestJson, progress);
+  std::optional<OutFile> changes;
+  if (population) changes.emplace(to, Output::ChangesCsv, progress);
+
+  // changes.csv reads only the report and cannot fail but for its writes.
+  base::Deferred<base::Result<std::string>> changesMade(
+      population && report.EventCount >= static_cast<std::int64_t>(plan.rowsForASecondThread),
+      [&](std::stop_token) -> base::Result<std::string> {
+        ChangesCsv(report, *changes);
+        return changes->Finish();
+      });
 
   // findings.csv and summary.json read only the report and cannot fail but
   // for their writes.
@@ -45,15 +58,20 @@ base::Status Generate(const std::map<std::string, std::string>& metadata, const 
   RenderPage(report, metadata, version, inputs.extract, *window, html, plan.rowsForASecondThread);
   auto htmlDigest = html.Finish();
   Tables t = tables.Take();
+  PerOutput<std::string> digests;
   if (!htmlDigest) return std::move(htmlDigest).takeError();
   if (!t.findings) return std::move(t.findings).takeError();
   if (!t.summary) return std::move(t.summary).takeError();
+  if (population) {
+    auto changesDigest = changesMade.Take();
+    if (!changesDigest) return std::move(changesDigest).takeError();
+    digests[Output::ChangesCsv] = std::move(*changesDigest);
+  }
 
-  PerOutput<std::string> digests;
   digests[Output::ReportHtml] = std::move(*htmlDigest);
   digests[Output::FindingsCsv] = std::move(*t.findings);
   digests[Output::SummaryJson] = std::move(*t.summary);
-  manifest.Buffer() += ManifestJson(version, gitHead, inputs, digests);
+  manifest.Buffer() += ManifestJson(version, gitHead, inputs, digests, made);
   if (auto finished = manifest.Finish(); !finished) return std::move(finished).takeError();
   return to.Publish();
 }

@@ -13,9 +13,10 @@
 
 namespace tallowmere::render {
 
-// Makes report.html, findings.csv, summary.json and manifest.json into the
-// sink and publishes them: the one way the output files are made, whether to
-// a new directory (a run) or to memory (tests, fuzzing).
+// Makes report.html, findings.csv, summary.json, with the population also
+// changes.csv, and manifest.json into the sink and publishes them: the one
+// way the output files are made, whether to a new directory (a run), to
+// memory (tests, fuzzing) or against an evidence directory (verify).
 //
 // The report's window is checked first, before the sink is opened: an
 // invalid window ("invalid report window") leaves nothing anywhere. Then the
@@ -24,15 +25,15 @@ namespace tallowmere::render {
 // to fail; with several files failing, the first in their fixed order.
 //
 // Threads follow plan (base/run_plan.h): findings.csv and summary.json beside
-// the page, the page's second half on another thread; the files and the
-// error are the same either way. report must not change until Generate
+// the page, the page's second half on another thread, changes.csv on a
+// thread of its own; the files and the error are the same either way. report must not change until Generate
 // returns. Each file is made by one thread at a time.
 //
-// With a progress, it counts the bytes of all four files as they are handed
+// With a progress, it counts the bytes of all the files as they are handed
 // to the sink; their total is not known ahead. It must outlive the call.
 base::Status Generate(const std::map<std::string, std::string>& metadata, const InputDigests& inputs,
                       std::string_view version, const audit::Report& report, std::string_view gitHead,
                       OutputSink& to, const base::RunPlan& plan = base::kRunPlan,
-                      base::Progress* progress = nullptr);
+                      base::Progress* progress = nullptr, bool population = false);
 
 }  // namespace tallowmere::render

@@ -9,7 +9,7 @@
 namespace tallowmere::render {
 
 std::string ManifestJson(std::string_view version, std::string_view gitHead, const InputDigests& inputs,
-                         const PerOutput<std::string>& outputDigests) {
+                         const PerOutput<std::string>& outputDigests, std::span<const Output> made) {
   // Labels are fixed so the manifest does not depend on the paths given on
   // the command line. Keys are written in byte order.
   std::map<std::string, std::string> labelled;
@@ -17,7 +17,7 @@ std::string ManifestJson(std::string_view version, std::string_view gitHead, con
   labelled["tallowmere.yaml"] = inputs.config;
   if (!gitHead.empty()) labelled["git_head"] = base::digest(gitHead);
   std::map<std::string_view, const std::string*> outputs;
-  for (const Output file : kOutputs) {
+  for (const Output file : made) {
     if (file != Output::ManifestJson) outputs.emplace(FileName(file), &outputDigests[file]);
   }
 
@@ -96,6 +96,7 @@ base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
       for (const Output file : kOutputs) {
         if (file != Output::ManifestJson && name == FileName(file)) slot = &r.outputs[file];
       }
+      if (name == FileName(Output::ChangesCsv)) r.population = true;
     }
     if (slot == nullptr) return base::Fail("unknown member \"" + std::string(name) + "\"");
     *slot = std::string(value);
@@ -105,10 +106,12 @@ base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
     return base::Fail("the git_head is not a commit id");
   }
   bool digests = lowerHex(r.inputs.extract, 64) && lowerHex(r.inputs.config, 64);
-  for (const Output file : kOutputs) digests = digests && (file == Output::ManifestJson || lowerHex(r.outputs[file], 64));
+  for (const Output file : r.Files()) digests = digests && (file == Output::ManifestJson || lowerHex(r.outputs[file], 64));
   if (!digests) return base::Fail("a digest is not a SHA-256");
   // Whatever else a member holds, ManifestJson would not have written it.
-  if (ManifestJson(r.version, r.gitHead, r.inputs, r.outputs) != bytes) return base::Fail("not in its own form");
+  if (ManifestJson(r.version, r.gitHead, r.inputs, r.outputs, r.Files()) != bytes) {
+    return base::Fail("not in its own form");
+  }
   return r;
 }
 

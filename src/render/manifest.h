@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,19 +17,22 @@ struct InputDigests {
 };
 
 // manifest.json: the tool version, the Git HEAD (left out when empty), the
-// SHA-256 of every input under its fixed label, and of report.html,
-// findings.csv and summary.json from outputDigests. Digests come computed,
-// each once, by whoever had the bytes at hand. The manifest does not list
-// itself.
+// SHA-256 of every input under its fixed label, and of each file of `made`
+// (OutputsMade) from outputDigests. Digests come computed, each once, by
+// whoever had the bytes at hand. The manifest does not list itself.
 std::string ManifestJson(std::string_view version, std::string_view gitHead, const InputDigests& inputs,
-                         const PerOutput<std::string>& outputDigests);
+                         const PerOutput<std::string>& outputDigests, std::span<const Output> made);
 
 // What a manifest.json records.
 struct ManifestRecord {
   std::string version;  // the build revision that made it
   std::string gitHead;  // empty when the evidence was made without a clone
   InputDigests inputs;
-  PerOutput<std::string> outputs;  // the manifest's own entry stays empty
+  PerOutput<std::string> outputs;  // the manifest's own entry stays empty, and changes.csv's when not listed
+  bool population = false;         // it lists changes.csv
+
+  // The files of the evidence directory it describes, itself included.
+  std::span<const Output> Files() const { return OutputsMade(population); }
 };
 
 // Reads a manifest.json that ManifestJson wrote, and nothing else: every

@@ -2,8 +2,9 @@
 
 namespace tallowmere::render {
 
-base::Status MemoryOutput::Open() {
+base::Status MemoryOutput::Open(std::span<const Output> files) {
   files_ = {};
+  made_ = files;
   published_ = false;
   return {};
 }
@@ -23,7 +24,7 @@ base::Status MemoryOutput::Publish() {
 std::map<std::string, std::string> MemoryOutput::Files() const {
   std::map<std::string, std::string> files;
   if (!published_) return files;
-  for (const Output file : kOutputs) files.emplace(FileName(file), files_[file]);
+  for (const Output file : made_) files.emplace(FileName(file), files_[file]);
   return files;
 }
 

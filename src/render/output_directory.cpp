@@ -13,11 +13,9 @@ constexpr unsigned kFileMode = 0600;
 
 }  // namespace
 
-OutputDirectory::OutputDirectory(std::string target) : target_(std::move(target)) {}
+NewDirectory::NewDirectory(std::string target) : target_(std::move(target)) {}
 
-OutputDirectory::~OutputDirectory() = default;
-
-base::Status OutputDirectory::Open() {
+base::Status NewDirectory::Open(std::span<const std::string_view> names) {
   // "out/" names the same directory as "out"; without the trailing
   // separator the status query cannot follow a final symbolic link.
   const std::string path = TrimTrailingSeparators(target_);
@@ -31,21 +29,22 @@ base::Status OutputDirectory::Open() {
   if (!staging) return std::move(staging).takeError();
   staging_.emplace(std::move(*staging));
 
-  // All four are made before anything is rendered, so that a file that
-  // cannot be created fails the run at once.
-  for (const Output file : kOutputs) {
-    auto created = staging_->Create(FileName(file), kFileMode);
+  // All are made before anything is written, so that a file that cannot be
+  // created fails at once.
+  files_.reserve(names.size());
+  for (const std::string_view name : names) {
+    auto created = staging_->Create(name, kFileMode);
     if (!created) return std::move(created).takeError();
-    files_[file] = std::move(*created);
+    files_.push_back(std::move(*created));
   }
   return {};
 }
 
-base::Status OutputDirectory::Append(Output file, std::string_view bytes) { return files_[file].Append(bytes); }
+base::Status NewDirectory::Append(std::size_t file, std::string_view bytes) { return files_[file].Append(bytes); }
 
-base::Status OutputDirectory::Close(Output file) { return files_[file].Close(); }
+base::Status NewDirectory::Close(std::size_t file) { return files_[file].Close(); }
 
-base::Status OutputDirectory::Publish() {
+base::Status NewDirectory::Publish() {
   const std::string path = TrimTrailingSeparators(target_);
   auto exists = base::os::PathExists(path);
   if (!exists) return std::move(exists).takeError();
@@ -55,5 +54,22 @@ base::Status OutputDirectory::Publish() {
   // it is never replaced.
   return staging_->RenameTo(path);
 }
+
+base::Status OutputDirectory::Open(std::span<const Output> files) {
+  std::vector<std::string_view> names;
+  for (const Output file : files) {
+    position_[file] = names.size();
+    names.push_back(FileName(file));
+  }
+  return directory_.Open(names);
+}
+
+base::Status OutputDirectory::Append(Output file, std::string_view bytes) {
+  return directory_.Append(position_[file], bytes);
+}
+
+base::Status OutputDirectory::Close(Output file) { return directory_.Close(position_[file]); }
+
+base::Status OutputDirectory::Publish() { return directory_.Publish(); }
 
 }  // namespace tallowmere::render

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string_view>
 
 #include "base/result.h"
@@ -7,7 +8,7 @@
 
 namespace tallowmere::render {
 
-// Where the four output files go as they are made: a new directory on disk
+// Where the output files go as they are made: a new directory on disk
 // (OutputDirectory, what a run writes) or memory (MemoryOutput, for tests and
 // fuzzing). Generate is the only caller, and the same code serves both.
 //
@@ -20,14 +21,14 @@ class OutputSink {
  public:
   virtual ~OutputSink() = default;
 
-  // Makes the four files, empty, in their fixed order; the first failure
-  // ends it.
-  virtual base::Status Open() = 0;
+  // Makes the files of this run (OutputsMade), empty, in their fixed order;
+  // the first failure ends it. Only these are appended to and closed.
+  virtual base::Status Open(std::span<const Output> files) = 0;
   // Appends bytes to one open file.
   virtual base::Status Append(Output file, std::string_view bytes) = 0;
   // Ends one file; some file systems report a failed write only here.
   virtual base::Status Close(Output file) = 0;
-  // Makes the four files the output, all at once.
+  // Makes the files the output, all at once.
   virtual base::Status Publish() = 0;
 };
 

@@ -2,23 +2,35 @@
 
 #include <array>
 #include <cstddef>
+#include <span>
 #include <string_view>
 
-// The four files of an output directory. Everything that makes, writes,
-// hashes or reports them goes through this list, in this order: the order in
-// which they are created, written and finished, and in which their failures
-// are reported.
+// The files of an output directory. Everything that makes, writes, hashes or
+// reports them goes through this list, in this order: the order in which
+// they are created, written and finished, and in which their failures are
+// reported. A run makes the four always and changes.csv only when asked for
+// the population (OutputsMade).
 namespace tallowmere::render {
 
-enum class Output : std::size_t { ReportHtml, FindingsCsv, SummaryJson, ManifestJson };
+enum class Output : std::size_t { ReportHtml, FindingsCsv, SummaryJson, ChangesCsv, ManifestJson };
 
-inline constexpr std::array<Output, 4> kOutputs = {Output::ReportHtml, Output::FindingsCsv, Output::SummaryJson,
-                                                   Output::ManifestJson};
+inline constexpr std::array<Output, 5> kOutputs = {Output::ReportHtml, Output::FindingsCsv, Output::SummaryJson,
+                                                   Output::ChangesCsv, Output::ManifestJson};
 
 constexpr std::string_view FileName(Output file) {
   constexpr std::array<std::string_view, kOutputs.size()> kNames = {"report.html", "findings.csv", "summary.json",
-                                                                    "manifest.json"};
+                                                                    "changes.csv", "manifest.json"};
   return kNames[static_cast<std::size_t>(file)];
+}
+
+// The four that every run makes, in the order of kOutputs.
+inline constexpr std::array<Output, 4> kStandardOutputs = {Output::ReportHtml, Output::FindingsCsv,
+                                                           Output::SummaryJson, Output::ManifestJson};
+
+// The files one run makes: changes.csv only with the population.
+constexpr std::span<const Output> OutputsMade(bool population) {
+  if (population) return kOutputs;
+  return kStandardOutputs;
 }
 
 // One T for each output file, addressed by the file.

@@ -20,8 +20,9 @@ namespace tallowmere::testing {
 namespace {
 
 const std::string kUsage =
-    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
-    " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]\n";
+    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR] [--population]"
+    " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]"
+    " | sample --evidence DIR --size N --seed TEXT [--per application] [--findings with|without] [--out DIR]\n";
 const std::string kOptionList =
     "Usage of report:\n"
     "  -config string\n"
@@ -30,6 +31,8 @@ const std::string kOptionList =
     "    \tpath to extract.csv\n"
     "  -out string\n"
     "    \tnew output directory (default \"out\")\n"
+    "  -population\n"
+    "    \talso write changes.csv: every recorded change, one row each\n"
     "  -repo string\n"
     "    \toptional local Git repository\n";
 const std::string kRequired = "error: --extract and --config are required; no positional arguments\n";
@@ -72,6 +75,9 @@ TEST(CommandLine, OptionErrorsAreFollowedByTheOptionList) {
       {{"report", "--help"}, ""},
       {{"report", "-h=1", "--extract", "e"}, ""},
       {{"report", "--extract", "e.csv", "-help"}, ""},
+      // A switch takes no value of its own, and only a true or false one after "=".
+      {{"report", "--population=yes"}, "invalid boolean value \"yes\" for -population: parse error\n"},
+      {{"report", "--population", "--population=", "-h"}, "invalid boolean value \"\" for -population: parse error\n"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunCli(c.args);
@@ -91,6 +97,7 @@ TEST(CommandLine, RequiredOptionsAndPositionalArguments) {
       {"report", "--extract", "e.csv", "--config", "c.yaml", "--", "extra"},
       {"report", "--extract", "e.csv", "-", "--config", "c.yaml"},
       {"report", "--extract", "e.csv", "--config", "c.yaml", "-"},
+      {"report", "--extract", "e.csv", "--population", "extra", "--config", "c.yaml"},
   };
   for (const auto& args : cases) {
     const RunResult r = RunCli(args);
@@ -116,6 +123,8 @@ TEST(CommandLine, ValuesFollowTheParsingRules) {
       {{"report", "--extract", "e.csv", "--config", "-" + missing}, "-" + missing},
       {{"report", "--extract", "e.csv", "--config", missing + "=d", "--"}, missing + "=d"},
       {{"report", "--extract", "e.csv", "--config", missing + "-e", "--repo="}, missing + "-e"},
+      {{"report", "--population", "--config", missing + "-f", "--population=false", "--extract", "e.csv"},
+       missing + "-f"},
   };
   for (const auto& c : cases) {
     const RunResult r = RunCli(c.args);

@@ -6,8 +6,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "audit/ingest/csv_reader.h"
+
+#include "base/digest.h"
 #include "support/run_cli.h"
+#include "support/text_edit.h"
 
 namespace tallowmere::testing {
 namespace {
@@ -46,7 +51,7 @@ class ExampleRun : public ::testing::Test {
     std::string out;
   };
 
-  static Outcome run(const Example& e) {
+  static Outcome run(const Example& e, bool population = false) {
     Outcome o;
     // Output directories are never reused, so each run gets its own.
     o.out = (dir_->path() / (std::string("out-") + e.name + "-" + std::to_string(++runs_))).string();
@@ -55,6 +60,7 @@ class ExampleRun : public ::testing::Test {
       args.insert(args.end(), {"--repo", repo_});
     }
     args.insert(args.end(), {"--out", o.out});
+    if (population) args.push_back("--population");
     o.result = RunCli(args);
     return o;
   }
@@ -245,6 +251,91 @@ TEST_F(ExampleRun, MainExampleFindingsWithTheClone) {
             "unknown_profile,medium,AUDLIB/AUDRCV0315/4419627,2025-03-12T22:47:00+01:00,FINLIB,GLPOST,*PGM,QSECOFR,"
             "Unresolved: QSECOFR,c78254a165f84a53f5467ab1f8650a699ede562d,Profile is not assigned to a person or "
             "service in the configuration\n");
+}
+
+// One change as the page lists it in its application's section, and as
+// changes.csv has it: application, time, entry type, commit, reference.
+using Listed = std::vector<std::string>;
+
+// The text between `open` and `close` from `at` on, moving `at` past it;
+// npos when there is none.
+std::string between(const std::string& s, std::size_t& at, const std::string& open, const std::string& close) {
+  const std::size_t from = s.find(open, at);
+  if (from == std::string::npos) {
+    at = std::string::npos;
+    return "";
+  }
+  const std::size_t to = s.find(close, from + open.size());
+  at = to + close.size();
+  return s.substr(from + open.size(), to - from - open.size());
+}
+
+std::vector<Listed> pageChanges(const std::string& page) {
+  std::vector<Listed> listed;
+  const std::string heading = R"(<h2><span class="n">03</span> Production changes · )";
+  for (std::size_t at = 0;;) {
+    const std::string app = between(page, at, heading, "</h2>");
+    if (at == std::string::npos) break;
+    const std::string rows = between(page, at, "", "</section>");
+    for (std::size_t r = 0;;) {
+      const std::string when = between(rows, r, R"(<td data-l="When" class="mono">)", "</td>");
+      if (r == std::string::npos) break;
+      const std::string evidence = between(rows, r, R"(<td data-l="Evidence" class="mono">)", "</td>");
+      const std::size_t w = when.find("<br>"), e = evidence.find("<br>");
+      const std::string commit = evidence.substr(0, e);
+      // The page writes "+" as a character reference.
+      listed.push_back({app, ReplaceAll(when.substr(0, w), "&#43;", "+"), when.substr(w + 4), commit == "No source correlation" ? "" : commit,
+                        evidence.substr(e + 4)});
+    }
+  }
+  return listed;
+}
+
+std::vector<Listed> populationChanges(const std::string& csv) {
+  std::vector<Listed> listed;
+  audit::CsvReader reader(csv, ',');
+  EXPECT_EQ(reader.Next(), audit::CsvReader::Step::Record);
+  while (reader.Next() == audit::CsvReader::Step::Record) {
+    const auto c = reader.cells();
+    EXPECT_EQ(c.size(), 15U);
+    listed.push_back({std::string(c[8]), std::string(c[1]), std::string(c[2]), std::string(c[11]), std::string(c[0])});
+  }
+  return listed;
+}
+
+// changes.csv holds the changes the page's sections list, in their order;
+// the other files are those of a run without it.
+TEST_F(ExampleRun, ThePopulationIsThePagesSections) {
+  SKIP_WITHOUT_SHELL();
+  ASSERT_EQ(status_, 0) << "examples/make-repo.sh failed";
+  const Example examples[] = {
+      kMainWithGit,
+      {"main", "examples/extract.csv", "examples/tallowmere.yaml", false, "", ""},
+      {"clean", "examples/clean/extract.csv", "examples/clean/tallowmere.yaml", false, "", ""},
+      {"dst", "examples/dst/extract.csv", "examples/tallowmere.yaml", false, "", ""},
+  };
+  for (const Example& e : examples) {
+    SCOPED_TRACE(e.name);
+    const Outcome with = run(e, true);
+    const Outcome without = run(e);
+    ASSERT_EQ(with.result.status, 0) << with.result.err;
+    const std::string page = read(with, "report.html");
+    const std::vector<Listed> listed = pageChanges(page);
+    EXPECT_FALSE(listed.empty());
+    EXPECT_EQ(populationChanges(read(with, "changes.csv")), listed);
+    for (const char* file : {"report.html", "findings.csv", "summary.json"}) {
+      EXPECT_EQ(read(with, file), read(without, file)) << file;
+    }
+    EXPECT_NE(read(with, "manifest.json").find("\"changes.csv\": \"" + base::digest(read(with, "changes.csv"))),
+              std::string::npos);
+  }
+  // A change with a commit and two findings, whole, in the order raised.
+  const Outcome o = run(kMainWithGit, true);
+  EXPECT_NE(read(o, "changes.csv")
+                .find("\nAUDLIB/AUDRCV0312/4418729,2025-03-12T09:12:30.11833+01:00,CO,ORDLIB,ORDVAL,*PGM,,,Order entry,"
+                      "CDUBOIS2,Claire Dubois,88a03e28abda0f30b3454fb5577e0714a94b8cb0,cdubois@laptop.corp.example,"
+                      "2025-03-12T08:40:00+01:00,developer_changed_production author_changed_production\n"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -214,7 +214,7 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
   };
   const std::vector<Case> cases = {
       {"fifth", [](const fs::path& d) { WriteFileBytes((d / "notes.txt").string(), "x"); },
-       " is not an evidence directory: it holds notes.txt besides the four files"},
+       " is not an evidence directory: it holds notes.txt besides its output files"},
       {"missing", [](const fs::path& d) { fs::remove(d / "summary.json"); },
        " is not an evidence directory: it has no summary.json"},
       {"folder",
@@ -249,6 +249,52 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
   EXPECT_TRUE(none.err.starts_with("error: open " + path("nowhere") + ": ")) << none.err;
 }
 
+// changes.csv is verified exactly when the manifest lists it: made and
+// compared like the others, named in the directory check when one side
+// lacks it.
+TEST_F(Verify, ThePopulationIsVerifiedWhenItsManifestListsIt) {
+  const RunResult made = RunCli({"report", "--extract", extract_, "--config", config_, "--repo",
+                                 repo_->dir().string(), "--out", path("population"), "--population"});
+  ASSERT_EQ(made.status, 0) << made.err;
+  const std::string withChanges =
+      "report.html: ok\nfindings.csv: ok\nsummary.json: ok\nchanges.csv: ok\nmanifest.json: ok\n";
+  const RunResult r = verify("population");
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_EQ(r.out, kInputsOk + withChanges + kVerified);
+
+  // The same four files beside it, byte for byte.
+  for (const char* file : {"report.html", "findings.csv", "summary.json"}) {
+    EXPECT_EQ(ReadFileBytes(path(std::string("population/") + file)), ReadFileBytes(path(std::string("evidence/") + file)))
+        << file;
+  }
+
+  const std::string changed = "population-row";
+  fs::copy(dir_.path() / "population", dir_.path() / changed);
+  const std::string file = path(changed + "/changes.csv");
+  WriteFileBytes(file, ReplaceOnce(ReadFileBytes(file), ",Order entry,", ",Inventory,"));
+  const RunResult row = verify(changed);
+  EXPECT_EQ(row.status, 2);
+  EXPECT_NE(row.out.find("summary.json: ok\nchanges.csv: differs at line 2, byte "), std::string::npos) << row.out;
+  EXPECT_NE(row.out.find("; nor does it match its manifest's SHA-256\nmanifest.json: ok\n"
+                         "not verified: 1 of 5 files differ from what this build makes from these inputs\n"),
+            std::string::npos)
+      << row.out;
+
+  const std::string lacking = "population-lacking";
+  fs::copy(dir_.path() / "population", dir_.path() / lacking);
+  fs::remove(dir_.path() / lacking / "changes.csv");
+  const RunResult without = verify(lacking);
+  EXPECT_EQ(without.status, 2);
+  EXPECT_EQ(without.err, "error: " + path(lacking) + " is not an evidence directory: it has no changes.csv\n");
+
+  const std::string unlisted = copy("unlisted");
+  fs::copy(dir_.path() / "population" / "changes.csv", dir_.path() / unlisted / "changes.csv");
+  const RunResult extra = verify(unlisted);
+  EXPECT_EQ(extra.status, 2);
+  EXPECT_EQ(extra.err, "error: " + path(unlisted) +
+                           " is not an evidence directory: it holds changes.csv, which its manifest does not list\n");
+}
+
 // Evidence whose revision is another build's: the page and the manifest
 // carry it; everything else is this build's, and is still checked.
 TEST_F(Verify, EvidenceOfAnotherBuildIsSaidSoAndStillChecked) {
@@ -264,7 +310,8 @@ TEST_F(Verify, EvidenceOfAnotherBuildIsSaidSoAndStillChecked) {
   ASSERT_TRUE(manifest) << manifest.error();
   manifest->outputs[render::Output::ReportHtml] = base::digest(page);
   WriteFileBytes((d / "manifest.json").string(),
-                 render::ManifestJson(theirs, manifest->gitHead, manifest->inputs, manifest->outputs));
+                 render::ManifestJson(theirs, manifest->gitHead, manifest->inputs, manifest->outputs,
+                                      manifest->Files()));
 
   const std::string said = "build: the evidence was made by build " + theirs + ", this is build " + ours +
                            "; every byte but the revision it records is compared\n";

@@ -43,24 +43,15 @@ std::ptrdiff_t applicationOf(const LookupTables& tables, const AuditEvent& e) {
 
 constexpr std::uint32_t kOutside = EventAttribution::kOutside;
 
-enum : std::uint8_t {
-  kRaiseNoCommit = 1,
-  kRaiseMerge = 2,
-  kRaiseUnknown = 4,
-  kRaiseDeveloper = 8,
-  kRaiseAuthor = 16,
-  kRaiseRestore = 32,
-};
-
 // What needs no history: the person or service the profile stands for, and
 // the findings that follow from them alone.
 void attributeProfile(const AuditEvent& e, const LookupTables& tables, EventAttribution::Change& c) {
   const LookupTables::ProfileInfo profile = tables.profileOf(e.Profile);
   c.person = profile.person;
   c.service = profile.service;
-  if (c.person == nullptr && !c.service) c.raised |= kRaiseUnknown;
-  if (c.person != nullptr && isDeveloper(*c.person)) c.raised |= kRaiseDeveloper;
-  if (isType(e, 'O', 'R') && !c.service) c.raised |= kRaiseRestore;
+  if (c.person == nullptr && !c.service) c.raised |= kRaisedUnknown;
+  if (c.person != nullptr && isDeveloper(*c.person)) c.raised |= kRaisedDeveloper;
+  if (isType(e, 'O', 'R') && !c.service) c.raised |= kRaisedRestore;
 }
 
 // What the history adds: the last commit of the change's source object
@@ -72,20 +63,20 @@ const Commit* attributeCommit(const AuditEvent& e, std::span<const CommitIndex::
                               EventAttribution::Change& c) {
   const CommitIndex::Entry* last = lastEntryBefore(source, e.Timestamp);
   if (last == nullptr) {
-    c.raised |= kRaiseNoCommit;
+    c.raised |= kRaisedNoCommit;
     return nullptr;
   }
-  if (last->ambiguous) c.raised |= kRaiseMerge;
+  if (last->ambiguous) c.raised |= kRaisedMerge;
   // A merge names no single author, and older commits are not consulted.
   if (!last->ambiguous && c.person != nullptr &&
       authors[static_cast<std::size_t>(last->commit - firstCommit)] == c.person) {
-    c.raised |= kRaiseAuthor;
+    c.raised |= kRaisedAuthor;
   }
   return last->commit;
 }
 
-constexpr std::uint8_t kHighMask = kRaiseDeveloper | kRaiseAuthor | kRaiseRestore;
-constexpr std::uint8_t kMediumMask = kRaiseNoCommit | kRaiseMerge | kRaiseUnknown;
+constexpr std::uint8_t kHighMask = kRaisedDeveloper | kRaisedAuthor | kRaisedRestore;
+constexpr std::uint8_t kMediumMask = kRaisedNoCommit | kRaisedMerge | kRaisedUnknown;
 
 // Where the next high and the next medium finding go. The findings are laid
 // out high before medium, each severity in the order raised, which is close
@@ -123,12 +114,12 @@ void raiseAll(std::uint8_t r, const AuditEvent& e, std::string_view ref, const E
               FindingCursor& to) {
   const std::string& person = result.Person;
   const Commit* last = result.Commit;
-  if (r & kRaiseNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
-  if (r & kRaiseMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, last);
-  if (r & kRaiseUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, last);
-  if (r & kRaiseDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, last);
-  if (r & kRaiseAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, last);
-  if (r & kRaiseRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, last);
+  if (r & kRaisedNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
+  if (r & kRaisedMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, last);
+  if (r & kRaisedUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, last);
+  if (r & kRaisedDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, last);
+  if (r & kRaisedAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, last);
+  if (r & kRaisedRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, last);
 }
 
 }  // namespace
@@ -159,7 +150,7 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
     // Built whole and moved in: a default result assigned afterwards would
     // copy the large record twice. Braces, because clang (which builds the
     // fuzz targets) does not yet construct aggregates from parentheses.
-    report.Sections[c.app].Events.emplace_back(EventResult{e, personText(c.person, c.service, e.Profile), nullptr});
+    report.Sections[c.app].Events.emplace_back(EventResult{e, personText(c.person, c.service, e.Profile), nullptr, 0});
   }
 }
 
@@ -222,7 +213,9 @@ void EventAttribution::Finish(const CommitIndex* commits) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Change& c = changes_[i];
     if (c.app == kOutside) continue;
-    raiseAll(c.raised, *entries[i].event, entries[i].ref, report_.Sections[c.app].Events[c.index], cursor);
+    EventResult& result = report_.Sections[c.app].Events[c.index];
+    result.Raised = c.raised;
+    raiseAll(c.raised, *entries[i].event, entries[i].ref, result, cursor);
   }
 }
 

@@ -33,7 +33,7 @@ class EventAttribution {
     std::uint32_t index = 0;  // in its section
     const Person* person = nullptr;
     bool service = false;
-    std::uint8_t raised = 0;  // bit per finding, in the order raised
+    std::uint8_t raised = 0;  // RaisedFinding bits
   };
   static constexpr std::uint32_t kOutside = static_cast<std::uint32_t>(-1);
 

@@ -1,0 +1,76 @@
+#include "render/changes_csv.h"
+
+#include <array>
+#include <string>
+
+#include "audit/analyze/finding_texts.h"
+#include "render/csv_cells.h"
+#include "render/stamp.h"
+
+namespace tallowmere::render {
+
+namespace {
+
+constexpr std::array<std::string_view, 15> kHeader = {
+    "event_ref",   "timestamp",     "entry_type",  "object_library", "object_name",
+    "object_type", "previous_library", "previous_name", "application", "profile",
+    "person",      "commit_ref",    "commit_author", "commit_time",  "finding_kinds",
+};
+
+struct KindOfBit {
+  std::uint8_t bit;
+  const char* kind;
+};
+
+// In the order of the bits, which is the order the findings are raised.
+constexpr KindOfBit kKinds[] = {
+    {audit::kRaisedNoCommit, audit::texts::kNoSourceCommit},   {audit::kRaisedMerge, audit::texts::kNoSourceCommit},
+    {audit::kRaisedUnknown, audit::texts::kUnknownProfile},    {audit::kRaisedDeveloper, audit::texts::kDeveloperChanged},
+    {audit::kRaisedAuthor, audit::texts::kAuthorChanged},      {audit::kRaisedRestore, audit::texts::kOutOfBandRestore},
+};
+
+std::string kindsOf(std::uint8_t raised) {
+  std::string kinds;
+  for (const KindOfBit& k : kKinds) {
+    if ((raised & k.bit) == 0) continue;
+    if (!kinds.empty()) kinds += ' ';
+    kinds += k.kind;
+  }
+  return kinds;
+}
+
+}  // namespace
+
+const std::span<const std::string_view> kChangesCsvHeader = kHeader;
+
+void ChangesCsv(const audit::Report& report, OutFile& to) {
+  std::string& out = to.Buffer();
+  AppendCsvHeader(out, kHeader);
+  for (const audit::Section& s : report.Sections) {
+    for (const audit::EventResult& er : s.Events) {
+      const audit::AuditEvent& e = er.Event;
+      AppendCsvCell(out, audit::eventRef(e), false);
+      AppendCsvCell(out, stamp(e.Timestamp), false);
+      AppendCsvCell(out, e.Type, false);
+      AppendCsvCell(out, e.Object.Library, false);
+      AppendCsvCell(out, e.Object.Name, false);
+      AppendCsvCell(out, e.Object.Type, false);
+      AppendCsvCell(out, e.PreviousObject.Library, false);
+      AppendCsvCell(out, e.PreviousObject.Name, false);
+      AppendCsvCell(out, s.Name, false);
+      AppendCsvCell(out, e.Profile, false);
+      AppendCsvCell(out, er.Person, false);
+      if (er.Commit != nullptr) {
+        AppendCsvCell(out, er.Commit->Hash, false);
+        AppendCsvCell(out, er.Commit->AuthorEmail, false);
+        AppendCsvCell(out, stamp(er.Commit->Timestamp), false);
+      } else {
+        out += ",,,";
+      }
+      AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
+      to.Spill();
+    }
+  }
+}
+
+}  // namespace tallowmere::render

@@ -1,0 +1,83 @@
+#include "render/csv_cells.h"
+
+#include "base/text.h"
+#include "base/utf8.h"
+
+namespace tallowmere::render {
+
+namespace {
+
+bool guarded(std::string_view cell) {
+  if (cell.empty()) return false;
+  switch (cell.front()) {
+    case '=':
+    case '+':
+    case '-':
+    case '@':
+    case '\t':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool hasSpecialByte(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+
+bool needsQuotes(std::string_view field) {
+  if (field.empty()) return false;
+  if (field == "\\." || hasSpecialByte(field)) return true;
+  const base::DecodedRune first = base::DecodeRune(field);
+  return first.valid && base::IsSpace(first.rune);
+}
+
+// Appends one field, with the apostrophe of the formula guard in front when
+// asked; the guarded text is quoted as a whole.
+void appendField(std::string& out, std::string_view field, bool guard) {
+  const std::string_view prefix = guard ? "'" : "";
+  // Behind an apostrophe the text neither begins with white space nor is
+  // "\.", so only the bytes inside can call for quotes.
+  if (!(guard ? hasSpecialByte(field) : needsQuotes(field))) {
+    out += prefix;
+    out += field;
+    return;
+  }
+  out += '"';
+  out += prefix;
+  for (std::size_t start = 0;;) {
+    const std::size_t q = field.find('"', start);
+    if (q == std::string_view::npos) {
+      out += field.substr(start);
+      break;
+    }
+    out += field.substr(start, q + 1 - start);
+    out += '"';
+    start = q + 1;
+  }
+  out += '"';
+}
+
+}  // namespace
+
+std::string CsvField(std::string_view field) {
+  std::string out;
+  appendField(out, field, false);
+  return out;
+}
+
+std::string GuardCell(std::string_view cell) {
+  return guarded(cell) ? "'" + std::string(cell) : std::string(cell);
+}
+
+void AppendCsvHeader(std::string& out, std::span<const std::string_view> names) {
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    appendField(out, names[i], false);
+    out += i + 1 < names.size() ? ',' : '\n';
+  }
+}
+
+void AppendCsvCell(std::string& out, std::string_view cell, bool last) {
+  appendField(out, cell, guarded(cell));
+  out += last ? '\n' : ',';
+}
+
+}  // namespace tallowmere::render
