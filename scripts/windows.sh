@@ -306,6 +306,27 @@ compare_examples() {
     fi
     echo "windows: example $name: $(head -1 "$work/$name-windows.stdout") (identical to Linux; verified both ways)"
   done
+  # The population of the main example, and a sample of it drawn with the
+  # same seed on each side: the same bytes.
+  local main="--extract examples/extract.csv --config examples/tallowmere.yaml --repo $work/repo" side
+  for side in linux windows; do
+    local -a bin=("$linux/tallowmere")
+    [[ $side == windows ]] && bin=(env "WINEPATH=Z:$root/build/windows/tests/wine-git" "$wine_run" dist/tallowmere.exe)
+    # shellcheck disable=SC2086
+    "${bin[@]}" report $main --population --out "$work/population-$side" >/dev/null &&
+      "${bin[@]}" sample --evidence "$work/population-$side" --size 3 --seed "2025 Q1 changes" --per application \
+        --out "$work/sample-$side" >"$work/sample-$side.stdout" ||
+      { echo "windows: the population or its sample failed on $side" >&2; status=1; }
+  done
+  sed -i "s|$work/sample-windows|$work/sample-linux|" "$work/sample-windows.stdout"
+  for f in population-%s/changes.csv sample-%s/sample.csv sample-%s/sample.json sample-%s.stdout; do
+    # shellcheck disable=SC2059 # the pattern names the side
+    if ! cmp -s "$work/$(printf "$f" linux)" "$work/$(printf "$f" windows)"; then
+      echo "windows: $(printf "$f" windows) differs from the Linux build's" >&2
+      status=1
+    fi
+  done
+  echo "windows: population and sample: $(cat "$work/sample-windows.stdout") (identical to Linux)"
   return $status
 }
 
