@@ -2,7 +2,9 @@
 // browser can tell: the page requests nothing beyond itself, tables are
 // tables on a wide sheet and labelled cards on a narrow one, print keeps
 // table heads and rows together, and axe finds no serious accessibility
-// fault. Screenshots (and a PDF) go to the output directory.
+// fault; with the sections out of sight skipped on screen, boxes stand where
+// they would without it, and find in page, the accessibility tree and print
+// still reach every row. Screenshots (and PDFs) go to the output directory.
 //
 //   node check_report.mjs REPORT.html [OUT_DIR]
 //
@@ -13,6 +15,7 @@ import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
+import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
 
 const require = createRequire(import.meta.url);
 const [reportArg, outArg] = process.argv.slice(2);
@@ -30,21 +33,24 @@ const check = (ok, what) => {
   if (!ok) failures.push(what);
 };
 
+const launch = (profile, extraArgs = []) =>
+  chromium.launchPersistentContext(profile, {
+    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
+    headless: true,
+    offline: true,
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--no-first-run",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      ...extraArgs,
+    ],
+    viewport: { width: 1280, height: 900 },
+  });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tm-chromium-"));
-const context = await chromium.launchPersistentContext(profile, {
-  executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-  headless: true,
-  offline: true,
-  args: [
-    "--no-sandbox",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-  ],
-  viewport: { width: 1280, height: 900 },
-});
+const context = await launch(profile);
 
 try {
   // Every request is recorded; anything but the report itself is refused.
@@ -201,6 +207,186 @@ try {
     document.querySelector(".sheet").style.width = "";
   });
   await page.pdf({ path: path.join(outDir, "print.pdf"), format: "A4", printBackground: true });
+
+  // ---- Sections out of sight. ----
+  // On screen a section far below is skipped until it comes near; each check
+  // below opens the page anew, so that it starts with them skipped, and
+  // checks that find in page, the accessibility tree and print still reach
+  // every row of every table.
+  const openFresh = async (where = context) => {
+    const p = await where.newPage();
+    await p.goto(reportUrl, { waitUntil: "load" });
+    await p.evaluate(() => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r))));
+    const skipped = await p.evaluate(
+      () =>
+        [...document.querySelectorAll("section.sec")].filter(
+          (s) => !s.firstElementChild.checkVisibility({ contentVisibilityAuto: true }),
+        ).length,
+    );
+    return [p, skipped];
+  };
+  // Each body row with texts that stand nowhere else on the page (whitespace
+  // aside: the browser collapses it), and its table's column heads.
+  const rowsOf = (p) =>
+    p.evaluate(() => {
+      const squeeze = (t) => t.replace(/\s+/g, "");
+      const whole = squeeze(document.body.textContent);
+      const once = (t) => t.length > 3 && whole.indexOf(t) === whole.lastIndexOf(t);
+      return [...document.querySelectorAll(".stack-table tbody tr")].map((tr) => {
+        const texts = [];
+        const walk = document.createTreeWalker(tr, NodeFilter.SHOW_TEXT);
+        for (let n; (n = walk.nextNode()); ) if (n.data.trim()) texts.push(n.data);
+        const unique = texts.map(squeeze).filter(once);
+        const words = texts[texts.length - 1].trim().split(/\s+/);
+        return {
+          last: words[words.length - 1],
+          first: unique[0],
+          end: unique.length > 1 ? unique[unique.length - 1] : undefined,
+          heads: [...tr.closest("table").tHead.rows[0].cells].map((c) => squeeze(c.textContent).toUpperCase()),
+        };
+      });
+    });
+
+  // The look: once every section has been shown, each box of the sheet
+  // stands where it stands with the containment switched off.
+  {
+    const [p] = await openFresh();
+    const boxes = () =>
+      p.evaluate(() =>
+        [...document.querySelectorAll(".sheet *")].map((e) => {
+          const r = e.getBoundingClientRect();
+          return [r.x, r.y + scrollY, r.width, r.height].map((v) => v.toFixed(2)).join(",");
+        }),
+      );
+    await p.evaluate(async () => {
+      for (let y = 0; y < document.documentElement.scrollHeight; y += innerHeight / 2) {
+        window.scrollTo({ top: y, behavior: "instant" });
+        await new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      }
+    });
+    const contained = await boxes();
+    await p.addStyleTag({ content: ".sec { content-visibility: visible !important; contain: none !important; }" });
+    const plain = await boxes();
+    const moved = contained.filter((b, i) => b !== plain[i]).length;
+    check(moved === 0, `containment moves no box of the sheet (${moved} of ${plain.length} moved)`);
+    await p.close();
+  }
+
+  // Find in page: for each row, a word of it that stands nowhere else on the
+  // page is searched from the top and must be selected inside that row.
+  // Most of these searches begin while the row's section is skipped.
+  {
+    const [p, skipped] = await openFresh();
+    p.on("console", (m) => console.log(`     ${m.text()}`));
+    check(skipped > 0, `open: sections out of sight are skipped (${skipped})`);
+    const found = await p.evaluate(async () => {
+      const frame = () => new Promise((r) => requestAnimationFrame(() => requestAnimationFrame(r)));
+      const whole = document.body.textContent;
+      const once = (w) => w.length > 3 && whole.indexOf(w) === whole.lastIndexOf(w);
+      const sel = getSelection();
+      const rows = [...document.querySelectorAll(".stack-table tbody tr")];
+      let missed = 0;
+      let searched = 0;
+      let intoSkipped = 0;
+      for (const tr of rows) {
+        const words = [];
+        const walk = document.createTreeWalker(tr, NodeFilter.SHOW_TEXT);
+        for (let n; (n = walk.nextNode()); ) words.push(...n.data.split(/\s+/));
+        const word = words.find(once);
+        if (!word) continue;
+        searched++;
+        if (!tr.checkVisibility({ contentVisibilityAuto: true })) intoSkipped++;
+        sel.collapse(document.body, 0);
+        const hit = window.find(word, true, false, false, false, false, false);
+        if (!hit || !tr.contains(sel.anchorNode)) {
+          missed++;
+          console.log(`not found in its row: ${word}`);
+        }
+        await frame();
+      }
+      return { rows: rows.length, searched, missed, intoSkipped };
+    });
+    check(
+      found.searched > 0 && found.missed === 0 && found.intoSkipped > 0,
+      `find in page reaches every row with a word of its own (${found.searched} of ${found.rows}, ` +
+        `${found.intoSkipped} in skipped sections, missed ${found.missed})`,
+    );
+    await p.close();
+  }
+
+  // The accessibility tree while the sections are skipped, in a browser
+  // with accessibility on from the start, as Chromium runs when a screen
+  // reader is active. (Turned on through the DevTools protocol alone, its
+  // tree leaves out a skipped section until it has been shown once.)
+  {
+    const axProfile = fs.mkdtempSync(path.join(os.tmpdir(), "tm-chromium-ax-"));
+    const ax = await launch(axProfile, ["--force-renderer-accessibility"]);
+    try {
+      const [p, skipped] = await openFresh(ax);
+      const rows = await rowsOf(p);
+      const domRows = await p.evaluate(() => document.querySelectorAll(".stack-table tr").length);
+      const cdp = await ax.newCDPSession(p);
+      const { nodes } = await cdp.send("Accessibility.getFullAXTree");
+      const live = nodes.filter((n) => !n.ignored);
+      const axRows = live.filter((n) => n.role?.value === "row").length;
+      const texts = live
+        .filter((n) => n.role?.value === "StaticText")
+        .map((n) => String(n.name?.value ?? "").replace(/\s+/g, ""))
+        .join("\n");
+      const stillSkipped = await p.evaluate(
+        () =>
+          [...document.querySelectorAll("section.sec")].filter(
+            (s) => !s.firstElementChild.checkVisibility({ contentVisibilityAuto: true }),
+          ).length,
+      );
+      const unread = rows.filter((r) => !texts.includes(r.last.replace(/\s+/g, ""))).length;
+      check(
+        skipped > 0 && stillSkipped > 0 && axRows === domRows,
+        `accessibility tree holds every row while sections are skipped (${axRows} of ${domRows}, ${stillSkipped} skipped)`,
+      );
+      check(unread === 0, `accessibility tree holds the text of every row (${unread} missing)`);
+    } finally {
+      await ax.close();
+      fs.rmSync(axProfile, { recursive: true, force: true });
+    }
+  }
+
+  // Print, begun while sections are skipped: every row is printed, whole, on
+  // a page that also shows its table's column heads.
+  {
+    const [p, skipped] = await openFresh();
+    const rows = await rowsOf(p);
+    const pdf = await p.pdf({ format: "A4", printBackground: true });
+    await p.close();
+    const doc = await getDocument({ data: new Uint8Array(pdf), isEvalSupported: false, disableFontFace: true }).promise;
+    const sheets = [];
+    for (let i = 1; i <= doc.numPages; i++) {
+      const content = await (await doc.getPage(i)).getTextContent();
+      sheets.push(content.items.map((item) => item.str).join("").replace(/\s+/g, ""));
+    }
+    const pagesWith = (t) => sheets.flatMap((s, i) => (s.includes(t) ? [i] : []));
+    let split = 0;
+    let headless = 0;
+    let missing = 0;
+    let whole = 0;
+    for (const r of rows) {
+      if (!r.first) continue;
+      const at = pagesWith(r.first);
+      if (at.length !== 1) {
+        missing++;
+        continue;
+      }
+      if (r.end) {
+        whole++;
+        if (pagesWith(r.end).join() !== at.join()) split++;
+      }
+      if (!r.heads.every((h) => sheets[at[0]].includes(h))) headless++;
+    }
+    check(skipped > 0 && missing === 0, `print: every row printed though sections were skipped (${rows.length} rows, ${doc.numPages} pages)`);
+    check(whole > 0 && split === 0, `print: no row split across pages (${whole} rows checked, ${split} split)`);
+    check(headless === 0, `print: every page with rows shows its table's column heads (${headless} without)`);
+    fs.writeFileSync(path.join(outDir, "print-skipped.pdf"), pdf);
+  }
 
   const outside = requests.filter((u) => u !== reportUrl);
   check(requests.includes(reportUrl) && outside.length === 0, "the page requests nothing beyond itself");

@@ -8,7 +8,7 @@ here="$(cd "$(dirname "$0")" && pwd)"
 build="$(cd "${1:?usage: run.sh BUILD_DIR [OUT_DIR]}" && pwd)"
 out="${2:-$build/report-check}"
 mkdir -p "$out"
-if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/axe-core" ]; then
+if [ ! -d "$here/node_modules/playwright-core" ] || [ ! -d "$here/node_modules/axe-core" ] || [ ! -d "$here/node_modules/pdfjs-dist" ]; then
   (cd "$here" && npm ci --no-audit --no-fund)
 fi
 # A rendered sample with many findings and hostile texts...

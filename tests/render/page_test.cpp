@@ -217,7 +217,7 @@ TEST(RenderPage, CarriesTheStyleSheetVerbatimInItsStyleElement) {
                            "@container (max-width: 480px)", "@media (max-width: 600px)",
                            "@media (prefers-reduced-motion: reduce)", "@media print", "content: attr(data-l)",
                            "display: table-header-group", "break-inside: avoid", "print-color-adjust: exact",
-                           "fill: url(#gap-hatch)"}) {
+                           "fill: url(#gap-hatch)", "content-visibility: auto"}) {
     EXPECT_NE(css.find(rule), std::string_view::npos) << rule;
   }
 }
