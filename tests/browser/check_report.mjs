@@ -9,13 +9,13 @@
 //   node check_report.mjs REPORT.html [OUT_DIR]
 //
 // Chromium is /usr/bin/chromium unless CHROMIUM names another binary.
-import { chromium } from "playwright-core";
 import { createRequire } from "node:module";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
 import { pathToFileURL } from "node:url";
 import { getDocument } from "pdfjs-dist/legacy/build/pdf.mjs";
+import { launch } from "./chromium.mjs";
 
 const require = createRequire(import.meta.url);
 const [reportArg, outArg] = process.argv.slice(2);
@@ -33,22 +33,6 @@ const check = (ok, what) => {
   if (!ok) failures.push(what);
 };
 
-const launch = (profile, extraArgs = []) =>
-  chromium.launchPersistentContext(profile, {
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    offline: true,
-    args: [
-      "--no-sandbox",
-      "--disable-gpu",
-      "--no-first-run",
-      "--disable-background-networking",
-      "--disable-component-update",
-      "--disable-sync",
-      ...extraArgs,
-    ],
-    viewport: { width: 1280, height: 900 },
-  });
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), "tm-chromium-"));
 const context = await launch(profile);
 
@@ -320,7 +304,7 @@ try {
   // tree leaves out a skipped section until it has been shown once.)
   {
     const axProfile = fs.mkdtempSync(path.join(os.tmpdir(), "tm-chromium-ax-"));
-    const ax = await launch(axProfile, ["--force-renderer-accessibility"]);
+    const ax = await launch(axProfile, { extraArgs: ["--force-renderer-accessibility"] });
     try {
       const [p, skipped] = await openFresh(ax);
       const rows = await rowsOf(p);
