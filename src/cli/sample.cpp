@@ -7,6 +7,7 @@
 
 #include "base/digest.h"
 #include "base/os/fs.h"
+#include "base/os/memory.h"
 #include "base/quote.h"
 #include "base/utf8.h"
 #include "cli/commands.h"
@@ -80,6 +81,11 @@ int Sample(const Options& opts, std::ostream& out, std::ostream& err) {
     return FailWith(err, "error: " + opts.evidence + " has no changes.csv; make the evidence with report --population");
   }
 
+  // The file, its rows' keys and the sample are held at once: about three
+  // times the file at the peak (base/os/memory.h says why this matters).
+  if (const auto size = base::os::FileSize(path); size) {
+    base::os::ReserveHeap(static_cast<std::size_t>(*size) * 3 + (std::size_t{64} << 20));
+  }
   auto changes = base::os::ReadFile(path);
   if (!changes) return FailWith(err, "error: " + changes.error());
   const std::string changesDigest = base::digest(*changes);

@@ -77,7 +77,10 @@ base::Result<DrawnSample> DrawSample(std::string_view changesCsv, const SampleRe
     return base::Fail("its header is not changes.csv's");
   }
 
+  // At a million changes, growing the list by doubling would copy it some
+  // twenty times: it is sized once, from the rows' line ends.
   std::vector<Change> changes;
+  changes.reserve(static_cast<std::size_t>(std::count(changesCsv.begin(), changesCsv.end(), '\n')));
   std::map<std::string, std::uint32_t, std::less<>> groups;  // by application
   std::string keyed = request.seed + '\n';
   const std::size_t seedBytes = keyed.size();
@@ -107,9 +110,18 @@ base::Result<DrawnSample> DrawSample(std::string_view changesCsv, const SampleRe
     changes.push_back({base::os::Sha256(keyed), group, row});
   }
 
-  // Each group's smallest keys, then back into the file's order.
-  std::vector<std::vector<Change>> byGroup(std::max<std::size_t>(groups.size(), 1));
-  for (const Change& c : changes) byGroup[c.group].push_back(c);
+  // Each group's smallest keys, then back into the file's order. Drawn from
+  // all, the one group is the list itself.
+  std::vector<std::vector<Change>> byGroup;
+  if (groups.size() > 1) {
+    std::vector<std::size_t> sizes(groups.size(), 0);
+    for (const Change& c : changes) ++sizes[c.group];
+    byGroup.resize(groups.size());
+    for (std::size_t g = 0; g < sizes.size(); ++g) byGroup[g].reserve(sizes[g]);
+    for (const Change& c : changes) byGroup[c.group].push_back(c);
+  } else {
+    byGroup.push_back(std::move(changes));
+  }
   std::vector<Change> drawn;
   for (auto& g : byGroup) {
     const std::size_t take = static_cast<std::size_t>(std::min<std::uint64_t>(request.size, g.size()));
@@ -119,7 +131,7 @@ base::Result<DrawnSample> DrawSample(std::string_view changesCsv, const SampleRe
   std::sort(drawn.begin(), drawn.end(), [](const Change& a, const Change& b) { return a.row.data() < b.row.data(); });
 
   DrawnSample sample;
-  sample.population = changes.size();
+  for (const auto& g : byGroup) sample.population += g.size();
   sample.drawn = drawn.size();
   sample.csv.reserve(header.size() + 12 + drawn.size() * 64);
   sample.csv.append(header).append(",sample_key\n");
