@@ -171,7 +171,7 @@ struct Clock {
   }
 };
 
-// Whole runs through cli::run, each stage timed as the run reports its end.
+// Whole runs through cli::run, each stage timed from the run's stage table.
 // Output directories are removed outside the timing.
 void BM_WholeRunByStage(benchmark::State& state) {
   const Fixture& f = fixture();
@@ -179,7 +179,7 @@ void BM_WholeRunByStage(benchmark::State& state) {
     state.SkipWithError(f.error.c_str());
     return;
   }
-  std::map<std::string, std::pair<double, double>, std::less<>> stages;  // name -> wall, cpu
+  std::map<std::string, double, std::less<>> stages;  // name -> wall ms
   double wholeWall = 0, wholeCpu = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -190,14 +190,15 @@ void BM_WholeRunByStage(benchmark::State& state) {
     state.ResumeTiming();
 
     Clock whole;
-    Clock stage;
-    cli::StageObserver observer;
-    observer.ends = [&](const cli::Stage& ended) {
-      auto& [wall, cpu] = stages[std::string(ended.name)];
-      stage.lap(wall, cpu);
-    };
-    const int status = cli::run(args, out, err, observer);
+    cli::StageTable table;
+    const int status = cli::run(args, out, err, table);
     whole.lap(wholeWall, wholeCpu);
+    for (std::size_t i = 0; i < cli::kStages.size(); ++i) {
+      const cli::StageTable::Reading r = table.Read(static_cast<cli::StageId>(i));
+      if (r.state == cli::StageTable::State::Ended) {
+        stages[std::string(cli::kStages[i].name)] += std::chrono::duration<double, std::milli>(r.ended - r.begun).count();
+      }
+    }
 
     state.PauseTiming();
     if (status != 0) {
@@ -209,12 +210,11 @@ void BM_WholeRunByStage(benchmark::State& state) {
   }
   const double n = static_cast<double>(state.iterations());
   double sumWall = 0;
-  for (const auto& [name, times] : stages) {
+  for (const auto& [name, wall] : stages) {
     std::string key = name;
     for (char& c : key) c = c == ' ' ? '_' : c;
-    state.counters[key + "_ms"] = times.first / n;
-    state.counters[key + "_cpu_ms"] = times.second / n;
-    sumWall += times.first;
+    state.counters[key + "_ms"] = wall / n;
+    sumWall += wall;
   }
   state.counters["whole_ms"] = wholeWall / n;
   state.counters["whole_cpu_ms"] = wholeCpu / n;

@@ -1,7 +1,8 @@
-// One `report` run through the driver, each stage timed as the run reports
-// its end and followed by the process's resident and peak resident memory,
-// so that the end-to-end figures of run.sh can be taken apart. With a clone,
-// the stages before "read history" run while git does: their times overlap.
+// One `report` run through the driver, then each stage's start and length as
+// the run's stage table recorded them and the process's resident and peak
+// resident memory, so that the end-to-end figures of run.sh can be taken
+// apart. With a clone, the extract's stages run while git does: their times
+// overlap.
 //   e2e_stages EXTRACT CONFIG [REPO] OUT
 
 #include <chrono>
@@ -30,26 +31,6 @@ void memory(long& rss, long& peak) {
   }
 }
 
-class Stages {
- public:
-  void done(const char* name) {
-    const auto now = Clock::now();
-    long rss = 0;
-    long peak = 0;
-    memory(rss, peak);
-    const double cpu = bench::CpuSecondsWithChildren();
-    std::printf("%-14s %8.3f s wall %8.3f s cpu %7ld MB rss %7ld MB peak\n", name,
-                std::chrono::duration<double>(now - last_).count(), cpu - lastCpu_, rss, peak);
-    std::fflush(stdout);
-    last_ = Clock::now();
-    lastCpu_ = bench::CpuSecondsWithChildren();
-  }
-
- private:
-  Clock::time_point last_ = Clock::now();
-  double lastCpu_ = bench::CpuSecondsWithChildren();
-};
-
 int fail(const std::string& message) {
   std::fprintf(stderr, "e2e_stages: %s\n", message.c_str());
   return 2;
@@ -62,13 +43,22 @@ int main(int argc, char** argv) {
   std::vector<std::string> args = {"report", "--extract", argv[1], "--config", argv[2], "--out", argv[argc - 1]};
   if (argc == 5) args.insert(args.end(), {"--repo", argv[3]});
   const auto start = Clock::now();
-  Stages s;
+  cli::StageTable stages;
   std::ostringstream out, err;
-  cli::StageObserver observer;
-  observer.ends = [&](const cli::Stage& stage) { s.done(std::string(stage.name).c_str()); };
-  const int status = cli::run(args, out, err, observer);
+  const int status = cli::run(args, out, err, stages);
+  const auto end = Clock::now();
   if (status != 0) return fail(err.str());
-  s.done("end of run");
-  std::printf("%stotal %.3f s\n", out.str().c_str(), std::chrono::duration<double>(Clock::now() - start).count());
+  auto seconds = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+  for (std::size_t i = 0; i < cli::kStages.size(); ++i) {
+    const cli::StageTable::Reading r = stages.Read(static_cast<cli::StageId>(i));
+    if (r.state != cli::StageTable::State::Ended) continue;
+    std::printf("%-24s from %8.3f s %8.3f s wall\n", std::string(cli::kStages[i].name).c_str(),
+                seconds(r.begun - start), seconds(r.ended - r.begun));
+  }
+  long rss = 0;
+  long peak = 0;
+  memory(rss, peak);
+  std::printf("%stotal %.3f s wall %.3f s cpu %ld MB rss %ld MB peak\n", out.str().c_str(), seconds(end - start),
+              bench::CpuSecondsWithChildren(), rss, peak);
   return 0;
 }

@@ -18,11 +18,11 @@ inline constexpr int kFailed = 2;
 int FailWith(std::ostream& err, const std::string& line);
 
 // Analyses the inputs and publishes the output directory at --out.
-int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer);
+int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages);
 
 // Analyses the inputs again and compares what they make with the evidence
 // directory at --evidence; writes nothing anywhere.
-int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer);
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages);
 
 // Draws a sample from the changes.csv of the evidence directory at
 // --evidence, checked against its manifest, and publishes it at --out.

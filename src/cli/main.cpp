@@ -20,10 +20,10 @@ int main(int argc, char** argv) {
   std::ostringstream err;
   int status = 0;
   {
+    tallowmere::cli::StageTable stages;
     std::optional<tallowmere::cli::ProgressLine> line;
-    if (const unsigned width = os::StderrTerminalWidth(); width > 0) line.emplace(width);
-    status = tallowmere::cli::run(os::Arguments(argc, argv), out, err,
-                                  line ? line->Observer() : tallowmere::cli::StageObserver{});
+    if (const unsigned width = os::StderrTerminalWidth(); width > 0) line.emplace(width, stages);
+    status = tallowmere::cli::run(os::Arguments(argc, argv), out, err, stages);
   }
   os::SettleInterrupt();
   os::WriteStdout(out.str());

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <limits>
 #include <system_error>
+#include <vector>
 
 #include "base/os/console.h"
 
@@ -63,21 +64,7 @@ std::string ProgressText(std::span<const StageState> underway, std::size_t width
   return text;
 }
 
-ProgressLine::ProgressLine(unsigned width)
-    : width_(width),
-      observer_{[this](const Stage& stage, const base::Progress* progress) {
-                  {
-                    std::lock_guard<std::mutex> hold(mutex_);
-                    underway_.emplace_back(&stage, progress);
-                  }
-                  changed_.notify_one();
-                },
-                [this](const Stage& stage) {
-                  std::lock_guard<std::mutex> hold(mutex_);
-                  const auto it = std::find_if(underway_.begin(), underway_.end(),
-                                               [&](const auto& u) { return u.first == &stage; });
-                  if (it != underway_.end()) underway_.erase(it);
-                }} {
+ProgressLine::ProgressLine(unsigned width, const StageTable& stages) : width_(width), stages_(stages) {
   try {
     ticker_ = std::thread([this] { tick(); });
   } catch (const std::system_error&) {
@@ -89,39 +76,31 @@ ProgressLine::~ProgressLine() {
   if (!ticker_.joinable()) return;
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    ending_ = true;
+    ends_ = true;
   }
-  changed_.notify_one();
+  ending_.notify_one();
   ticker_.join();
   base::os::ClearStatusLine();
-}
-
-std::string ProgressLine::text() const {
-  std::vector<StageState> states;
-  states.reserve(underway_.size());
-  for (const auto& [stage, progress] : underway_) {
-    states.push_back({stage->doing, stage->counts, progress != nullptr ? progress->Done() : 0,
-                      progress != nullptr ? progress->Total() : 0});
-  }
-  return ProgressText(states, width_);
 }
 
 void ProgressLine::tick() {
   std::string shown;
   std::unique_lock<std::mutex> hold(mutex_);
-  changed_.wait(hold, [this] { return ending_ || !underway_.empty(); });
-  while (!ending_) {
-    std::string now = text();
-    hold.unlock();
-    // Drawn without the lock, which the run's stages need: a terminal may
-    // be slow to take the line. Between two stages nothing runs for a
-    // moment: the line keeps the last.
+  while (!ends_) {
+    // The slots are in the order the stages begin, so the line is too.
+    std::vector<StageState> underway;
+    for (std::size_t i = 0; i < kStages.size(); ++i) {
+      const StageTable::Reading r = stages_.Read(static_cast<StageId>(i));
+      if (r.state == StageTable::State::UnderWay) underway.push_back({kStages[i].doing, kStages[i].counts, r.done, r.total});
+    }
+    std::string now = ProgressText(underway, width_);
+    // Between two stages nothing is under way for a moment: the line keeps
+    // the last.
     if (!now.empty() && now != shown) {
       base::os::ShowStatusLine(now);
       shown = std::move(now);
     }
-    hold.lock();
-    changed_.wait_for(hold, kRedraw, [this] { return ending_; });
+    ending_.wait_for(hold, kRedraw, [this] { return ends_; });
   }
 }
 

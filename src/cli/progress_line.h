@@ -8,11 +8,8 @@
 #include <string>
 #include <string_view>
 #include <thread>
-#include <utility>
-#include <vector>
 
-#include "base/progress.h"
-#include "cli/stage_observer.h"
+#include "cli/stage_table.h"
 
 namespace tallowmere::cli {
 
@@ -35,33 +32,27 @@ struct StageState {
 std::string ProgressText(std::span<const StageState> underway, std::size_t width);
 
 // The progress line of one run on a terminal's standard error
-// (base::os::ShowStatusLine). Give the run Observer(): from the first stage
-// on, a thread of the object's own draws the line at once and then redraws
-// it every 150 ms while its text changes. Destroying the object ends that
-// thread and clears the line, so that the run's own lines, written after,
-// begin at the start of an empty line. The run must have returned by then.
+// (base::os::ShowStatusLine): a thread of the object's own reads the run's
+// stage table every 150 ms and draws the stages under way whenever their
+// text changed. Destroying the object ends that thread and clears the line,
+// so that the run's own lines, written after, begin at the start of an empty
+// line. The table must outlive the object.
 class ProgressLine {
  public:
   // `width`: the terminal's, as base::os::StderrTerminalWidth gives it.
-  explicit ProgressLine(unsigned width);
+  ProgressLine(unsigned width, const StageTable& stages);
   ~ProgressLine();
   ProgressLine(const ProgressLine&) = delete;
   ProgressLine& operator=(const ProgressLine&) = delete;
 
-  // For the run; valid as long as the object.
-  const StageObserver& Observer() const { return observer_; }
-
  private:
   void tick();
-  std::string text() const;  // requires mutex_
 
   const std::size_t width_;
-  const StageObserver observer_;  // adds to and removes from underway_
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;  // a stage began, or the object ends
-  // Both guarded by mutex_. A counter is read only while its stage is listed.
-  std::vector<std::pair<const Stage*, const base::Progress*>> underway_;
-  bool ending_ = false;
+  const StageTable& stages_;
+  std::mutex mutex_;
+  std::condition_variable ending_;
+  bool ends_ = false;   // guarded by mutex_
   std::thread ticker_;  // not joinable when no thread could be had: no line then
 };
 

@@ -5,14 +5,11 @@
 
 namespace tallowmere::cli {
 
-int Report(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer) {
-  // Before everything that runs a stage, so that it ends last: a stage that
-  // is given up is told only once its threads have ended.
-  StageTeller teller(observer);
+int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, teller); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
 
-  base::Progress* const writing = teller.Begin(stages::kGenerateAndPublish);
+  base::Progress* const writing = stages.Begin(StageId::GenerateAndPublish);
   render::OutputDirectory directory(opts.out);
   if (auto written = render::Generate(analysed.extract->Metadata, analysed.digests, kBuildRevision,
                                       *analysed.report, analysed.git.Head, directory, base::kRunPlan, writing,
@@ -20,7 +17,7 @@ int Report(const Options& opts, std::ostream& out, std::ostream& err, const Stag
       !written) {
     return FailWith(err, "error: " + written.error());
   }
-  teller.End(stages::kGenerateAndPublish);
+  stages.End(StageId::GenerateAndPublish);
 
   out << analysed.report->Verdict << '\n' << "Evidence written to " << opts.out << '\n';
   return kOk;

@@ -21,7 +21,12 @@ int FailWith(std::ostream& err, const std::string& line) {
   return kFailed;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, const StageObserver& observer) {
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+  StageTable stages;
+  return run(args, out, err, stages);
+}
+
+int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, StageTable& stages) {
   if (args.size() == 1 && args[0] == "--version") {
     out << "tallowmere " << kBuildRevision << '\n';
     return kOk;
@@ -38,7 +43,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
       return FailWith(err, "error: --extract and --config are required; no positional arguments");
     }
-    return Report(opts, out, err, observer);
+    return Report(opts, out, err, stages);
   }
   if (sample) {
     if (opts.evidence.empty() || opts.size.empty() || opts.seed.empty() || !opts.positional.empty()) {
@@ -49,7 +54,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return FailWith(err, "error: --evidence, --extract and --config are required; no positional arguments");
   }
-  return Verify(opts, out, err, observer);
+  return Verify(opts, out, err, stages);
 }
 
 }  // namespace tallowmere::cli

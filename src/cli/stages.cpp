@@ -19,13 +19,13 @@ namespace {
 // the manifest needs only the digests, and at a million events the bytes
 // would add a quarter of a gigabyte to the run's peak.
 base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
-                         StageTeller& teller) {
+                         StageTable& stages) {
   {
-    teller.Begin(stages::kReadExtract);
+    stages.Begin(StageId::ReadExtract);
     auto bytes = base::os::ReadFile(opts.extract);
     if (!bytes) return base::Fail("error: " + bytes.error());
-    teller.End(stages::kReadExtract);
-    base::Progress* const parsing = teller.Begin(stages::kParseExtract);
+    stages.End(StageId::ReadExtract);
+    base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
     // The digests need only the bytes, which stay unchanged until taken.
     base::Deferred<render::InputDigests> digests(
         bytes->size() >= base::kRunPlan.bytesToHashBeside,
@@ -35,24 +35,24 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     if (!parsed) return base::Fail("error: " + opts.extract + " " + parsed.error());
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));
-    teller.End(stages::kParseExtract);
+    stages.End(StageId::ParseExtract);
   }
-  teller.Begin(stages::kAnalyseWithoutHistory);
+  stages.Begin(StageId::AnalyseWithoutHistory);
   into.analysis.emplace(*into.extract, gitFlag, *into.config);
-  teller.End(stages::kAnalyseWithoutHistory);
+  stages.End(StageId::AnalyseWithoutHistory);
   return {};
 }
 
 }  // namespace
 
-base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller) {
-  teller.Begin(stages::kReadConfiguration);
+base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages) {
+  stages.Begin(StageId::ReadConfiguration);
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return base::Fail("error: " + configBytes.error());
   auto config = audit::ParseConfig(*configBytes);
   if (!config) return base::Fail("error: " + opts.config + ": " + config.error());
   into.config.emplace(std::move(*config));
-  teller.End(stages::kReadConfiguration);
+  stages.End(StageId::ReadConfiguration);
 
   // Before any second thread starts. The size is only a hint: an extract
   // that cannot be measured is reported by the read.
@@ -64,7 +64,7 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller) {
   // the Deferred, which asks the loader to stop: the git children running at
   // the time are ended and reaped, and no other is started.
   const bool gitFlag = !opts.repo.empty();
-  base::Progress* const loading = gitFlag ? teller.Begin(stages::kReadHistory) : nullptr;
+  base::Progress* const loading = gitFlag ? stages.Begin(StageId::ReadHistory) : nullptr;
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
     return audit::LoadGit(opts.repo, std::move(stop), loading);
   });
@@ -72,7 +72,7 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller) {
   // Beside git, on a thread that gives way to it and ends here; without
   // --repo, on this thread.
   base::Deferred<base::Status> extractRead(
-      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, teller); },
+      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, stages); },
       base::kGiveWayToGit);
   if (auto done = extractRead.Take(); !done) return done;
 
@@ -80,15 +80,15 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller) {
     auto loaded = history.Take();
     if (!loaded) return base::Fail("error: " + loaded.error());
     into.git = std::move(*loaded);
-    teller.End(stages::kReadHistory);
+    stages.End(StageId::ReadHistory);
   }
 
-  teller.Begin(stages::kAnalyse);
+  stages.Begin(StageId::Analyse);
   into.report.emplace(into.analysis->Finish(into.git.Commits));
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte.
   std::vector<audit::AuditEvent>().swap(into.extract->Events);
-  teller.End(stages::kAnalyse);
+  stages.End(StageId::Analyse);
   return {};
 }
 

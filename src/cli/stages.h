@@ -9,7 +9,7 @@
 #include "audit/records.h"
 #include "base/result.h"
 #include "cli/options.h"
-#include "cli/stage_teller.h"
+#include "cli/stage_table.h"
 #include "render/manifest.h"
 
 namespace tallowmere::cli {
@@ -35,9 +35,8 @@ struct Analysed {
 // failures. How the work is shared among threads, and why, is
 // base/run_plan.h: work started early is only looked at where this order
 // takes it, so the error is always the first in this order. Only the
-// options' config, extract and repo are read. Each stage is told to
-// `teller` as it begins and ends; a stage given up is told when the teller
-// ends, which must be after this returns.
-base::Status Analyse(const Options& opts, Analysed& into, StageTeller& teller);
+// options' config, extract and repo are read. Each stage is marked in
+// `stages` as it begins and ends.
+base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages);
 
 }  // namespace tallowmere::cli

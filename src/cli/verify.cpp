@@ -78,16 +78,13 @@ std::optional<std::string> difference(render::Output file, const render::FileCom
 
 }  // namespace
 
-int Verify(const Options& opts, std::ostream& out, std::ostream& err, const StageObserver& observer) {
-  // Before everything that runs a stage, so that it ends last: a stage that
-  // is given up is told only once its threads have ended.
-  StageTeller teller(observer);
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
   auto evidence = render::OpenEvidence(opts.evidence);
   if (!evidence) return FailWith(err, "error: " + evidence.error());
   const render::ManifestRecord& recorded = evidence->manifest;
 
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, teller); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
   if (!inputsAgree(opts, analysed, recorded, out)) {
     out << "not verified: the inputs are not those the evidence was made from\n";
     return kFailed;
@@ -100,14 +97,14 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, const Stag
     say(out, "build", "the evidence was made by build " + recorded.version + ", this is build " +
                           std::string(kBuildRevision) + "; every byte but the revision it records is compared");
   }
-  base::Progress* const comparing = teller.Begin(stages::kGenerateAndCompare);
+  base::Progress* const comparing = stages.Begin(StageId::GenerateAndCompare);
   render::EvidenceComparison comparison(opts.evidence);
   if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
                                    analysed.git.Head, comparison, base::kRunPlan, comparing, recorded.population);
       !made) {
     return FailWith(err, "error: " + made.error());
   }
-  teller.End(stages::kGenerateAndCompare);
+  stages.End(StageId::GenerateAndCompare);
 
   int differing = 0;
   for (const render::Output file : recorded.Files()) {

@@ -2,12 +2,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "base/os/console.h"
 #include "base/os/fs.h"
+#include "base/os/interrupt.h"
 #include "base/os/process.h"
 
 namespace tallowmere::base::os::common {
@@ -63,7 +66,9 @@ struct Registry {
   std::vector<std::string> dirs;        // paths as the owner made them
   std::vector<std::intptr_t> files;     // open handles, owned by their NewFile
   std::vector<ChildProcess*> children;  // owned by their callers, alive while listed
-  std::size_t statusWidth = 0;          // columns the status line covers, 0 when none; guarded by `lock`
+  // The status line's own; no holder of it takes `lock`.
+  std::mutex statusLock;
+  std::size_t statusWidth = 0;  // columns the status line covers, 0 when none; guarded by statusLock
 };
 
 // Blanks the status line and returns to its start, all in the text to write.
@@ -99,8 +104,20 @@ void DropFile(std::intptr_t handle) { drop(registry().files, handle); }
 void AddChild(ChildProcess* child) { registry().children.push_back(child); }
 void DropChild(ChildProcess* child) { drop(registry().children, child); }
 
-void DrawStatusLine(std::string_view text) {
-  Registry& r = registry();
+}  // namespace tallowmere::base::os::common
+
+namespace tallowmere::base::os {
+
+bool Interrupted() { return common::InterruptCause() != 0; }
+
+void SettleInterrupt() {
+  if (!Interrupted()) return;
+  for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+void ShowStatusLine(std::string_view text) {
+  common::Registry& r = common::registry();
+  std::lock_guard<std::mutex> hold(r.statusLock);
   std::string line = "\r";
   line += text;
   // Blanks over the rest of a longer line shown before; the cursor then
@@ -110,11 +127,16 @@ void DrawStatusLine(std::string_view text) {
   r.statusWidth = std::max(r.statusWidth, text.size());
 }
 
-void EraseStatusLine() {
-  Registry& r = registry();
-  WriteStderr(erasing(r.statusWidth));
+void ClearStatusLine() {
+  common::Registry& r = common::registry();
+  std::lock_guard<std::mutex> hold(r.statusLock);
+  WriteStderr(common::erasing(r.statusWidth));
   r.statusWidth = 0;
 }
+
+}  // namespace tallowmere::base::os
+
+namespace tallowmere::base::os::common {
 
 void NoteInterrupt(int cause) {
   int none = 0;
@@ -131,6 +153,7 @@ void CleanUpAndEnd() {
   // On Windows a directory holding an open file cannot be removed.
   for (const std::intptr_t file : r.files) CloseFile(file);
   for (const std::string& dir : r.dirs) (void)RemoveAll(dir);
+  r.statusLock.lock();  // never released either
   WriteStderr(erasing(r.statusWidth) + "error: interrupted\n");
   EndProcess(InterruptCause());
 }

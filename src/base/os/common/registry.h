@@ -7,7 +7,11 @@
 // The list of what a run must clean up when it is interrupted, and the lock
 // that keeps the clean-up from racing the code that makes and unmakes those
 // things. Internal to base/os: the platforms' file and child code registers
-// here, the interrupt handling (interrupt.h) acts on it.
+// here, the interrupt handling (interrupt.h) acts on it. registry.cpp also
+// holds what the platforms share of interrupt.h and the status line of
+// console.h, which has a lock of its own: drawing it never waits for the
+// output files' writes, and the clean-up takes that lock for good too, so
+// that nothing is drawn after its line.
 //
 // Everything that creates, renames or removes a registered directory, creates
 // or closes a registered file, or starts or reaps a child does so holding the
@@ -56,12 +60,6 @@ void DropFile(std::intptr_t handle);
 void AddChild(ChildProcess* child);
 void DropChild(ChildProcess* child);
 
-// The status line on standard error (console.h), drawn and cleared here so
-// that the clean-up knows what it covers and no line is drawn after it; each
-// requires an ExclusiveHold in the caller's scope.
-void DrawStatusLine(std::string_view text);
-void EraseStatusLine();
-
 // What interrupted the run: 0 until then, afterwards the signal number on
 // POSIX, the console control event plus one on Windows. Noting is
 // async-signal-safe (one operation on a lock-free atomic); the first cause
@@ -71,7 +69,8 @@ int InterruptCause();
 
 // The clean-up: takes the lock for good, ends every registered child, closes
 // every registered file, removes every registered directory (ignoring the
-// removal's errors), clears the status line, writes "error: interrupted" and
+// removal's errors), takes the status line's lock for good and clears the
+// line, writes "error: interrupted" and
 // a line end to standard error and ends the process through EndProcess.
 // Called by the platform's interrupt handling on a thread that holds none of
 // the lock, after NoteInterrupt.

@@ -1,7 +1,7 @@
-// What a run tells its observer: every stage that begins also ends, in the
+// What a run records of its stages: every stage it began has ended, in the
 // order the measurements rely on, and the long stages' counts add up to the
 // work they did: the extract's bytes, the history's commits, the files'
-// bytes. A run that fails still ends every stage it began.
+// bytes. A run that fails leaves the stages it gave up begun and not ended.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,32 +18,40 @@
 namespace tallowmere::testing {
 namespace {
 
-struct Told {
-  std::vector<std::string> begun;
-  std::vector<std::string> ended;
-  // For the stages that count: the counter as it stood at the stage's end.
+using cli::StageTable;
+
+struct Recorded {
+  std::vector<std::string> begun;  // in the order they began
+  std::vector<std::string> ended;  // in the order they ended
+  std::vector<std::string> givenUp;
+  // For the stages that count: the counter after the run.
   std::map<std::string, std::pair<std::uint64_t, std::uint64_t>> counted;  // name -> done, total
   int status = -1;
   std::string err;
 };
 
-Told observe(const std::vector<std::string>& args) {
-  Told told;
-  std::map<const cli::Stage*, const base::Progress*> counters;
-  cli::StageObserver observer;
-  observer.begins = [&](const cli::Stage& stage, const base::Progress* progress) {
-    told.begun.emplace_back(stage.name);
-    EXPECT_EQ(progress != nullptr, stage.counts != cli::Stage::Counts::Nothing) << stage.name;
-    counters[&stage] = progress;
-  };
-  observer.ends = [&](const cli::Stage& stage) {
-    told.ended.emplace_back(stage.name);
-    if (const base::Progress* p = counters[&stage]; p != nullptr) told.counted[std::string(stage.name)] = {p->Done(), p->Total()};
-  };
+Recorded record(const std::vector<std::string>& args) {
+  Recorded r;
+  StageTable stages;
   std::ostringstream out, err;
-  told.status = cli::run(args, out, err, observer);
-  told.err = err.str();
-  return told;
+  r.status = cli::run(args, out, err, stages);
+  r.err = err.str();
+  std::vector<std::pair<StageTable::Reading, std::string>> readings;
+  for (std::size_t i = 0; i < cli::kStages.size(); ++i) {
+    const cli::Stage& stage = cli::kStages[i];
+    const StageTable::Reading reading = stages.Read(static_cast<cli::StageId>(i));
+    if (reading.state == StageTable::State::NotBegun) continue;
+    readings.emplace_back(reading, std::string(stage.name));
+    if (reading.state == StageTable::State::UnderWay) r.givenUp.emplace_back(stage.name);
+    if (stage.counts != cli::Stage::Counts::Nothing) r.counted[std::string(stage.name)] = {reading.done, reading.total};
+  }
+  // Stable: two stages may read the same clock.
+  std::stable_sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.first.begun < b.first.begun; });
+  for (const auto& [reading, name] : readings) r.begun.push_back(name);
+  std::erase_if(readings, [](const auto& x) { return x.first.state != StageTable::State::Ended; });
+  std::stable_sort(readings.begin(), readings.end(), [](const auto& a, const auto& b) { return a.first.ended < b.first.ended; });
+  for (const auto& [reading, name] : readings) r.ended.push_back(name);
+  return r;
 }
 
 std::uint64_t sizeOfFiles(const fs::path& dir) {
@@ -52,7 +60,7 @@ std::uint64_t sizeOfFiles(const fs::path& dir) {
   return size;
 }
 
-TEST(StageObserverTest, EveryStageEndsAndTheCountsAddUpToTheWork) {
+TEST(StageTableTest, EveryStageEndsAndTheCountsAddUpToTheWork) {
   TempDir dir;
   Repo repo(dir.path() / "clone");
   for (int i = 0; i < 3; ++i) {
@@ -63,7 +71,7 @@ TEST(StageObserverTest, EveryStageEndsAndTheCountsAddUpToTheWork) {
   const std::string config = dir.Write("tallowmere.yaml", kValidConfig);
   const fs::path out = dir.path() / "out";
 
-  const Told told = observe(
+  const Recorded told = record(
       {"report", "--extract", extract, "--config", config, "--repo", repo.dir().string(), "--out", out.string()});
   ASSERT_EQ(told.status, 0) << told.err;
   // The history begins before the extract's stages, which run beside it,
@@ -82,7 +90,7 @@ TEST(StageObserverTest, EveryStageEndsAndTheCountsAddUpToTheWork) {
   EXPECT_EQ(told.counted.at("generate and publish"), std::make_pair(sizeOfFiles(out), std::uint64_t{0}));
 }
 
-TEST(StageObserverTest, AFailedRunEndsEveryStageItBegan) {
+TEST(StageTableTest, AFailedRunLeavesWhatItGaveUpUnended) {
   TempDir dir;
   Repo repo(dir.path() / "clone");
   repo.Commit("first");
@@ -94,25 +102,24 @@ TEST(StageObserverTest, AFailedRunEndsEveryStageItBegan) {
     const char* name;
     std::vector<std::string> args;
     std::string lastBegun;
+    std::vector<std::string> givenUp;
   };
   const Case cases[] = {
       {"damaged extract beside git",
        {"report", "--extract", damaged, "--config", config, "--repo", repo.dir().string(), "--out",
         (dir.path() / "out").string()},
-       "parse extract"},
+       "parse extract",
+       {"read history", "parse extract"}},
       {"output path taken", {"report", "--extract", good, "--config", config, "--out", (dir.path() / "taken").string()},
-       "generate and publish"},
+       "generate and publish",
+       {"generate and publish"}},
   };
   for (const Case& c : cases) {
-    const Told told = observe(c.args);
+    const Recorded told = record(c.args);
     EXPECT_EQ(told.status, 2) << c.name;
     ASSERT_FALSE(told.begun.empty()) << c.name;
     EXPECT_EQ(told.begun.back(), c.lastBegun) << c.name;
-    std::vector<std::string> begun = told.begun;
-    std::vector<std::string> ended = told.ended;
-    std::sort(begun.begin(), begun.end());
-    std::sort(ended.begin(), ended.end());
-    EXPECT_EQ(ended, begun) << c.name;
+    EXPECT_EQ(told.givenUp, c.givenUp) << c.name;
   }
 }
 
