@@ -12,10 +12,10 @@ int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable
   base::Progress* const writing = stages.Begin(StageId::GenerateAndPublish);
   render::OutputDirectory directory(opts.out);
   if (auto written = render::Generate(analysed.extract->Metadata, analysed.digests, kBuildRevision,
-                                      *analysed.report, analysed.git.Head, directory, base::kRunPlan, writing,
+                                      *analysed.report, analysed.GitHead(), directory, base::kRunPlan, writing,
                                       opts.population);
       !written) {
-    return FailWith(err, "error: " + written.error());
+    return FailWith(err, ErrorLine(written.error()));
   }
   stages.End(StageId::GenerateAndPublish);
 

@@ -41,18 +41,18 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (ParseOptions(set, {args.begin() + 1, args.end()}, opts, err) != ParseOutcome::Ok) return kFailed;
   if (report) {
     if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
-      return FailWith(err, "error: --extract and --config are required; no positional arguments");
+      return FailWith(err, ErrorLine("--extract and --config are required; no positional arguments"));
     }
     return Report(opts, out, err, stages);
   }
   if (sample) {
     if (opts.evidence.empty() || opts.size.empty() || opts.seed.empty() || !opts.positional.empty()) {
-      return FailWith(err, "error: --evidence, --size and --seed are required; no positional arguments");
+      return FailWith(err, ErrorLine("--evidence, --size and --seed are required; no positional arguments"));
     }
     return Sample(opts, out, err);
   }
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
-    return FailWith(err, "error: --evidence, --extract and --config are required; no positional arguments");
+    return FailWith(err, ErrorLine("--evidence, --extract and --config are required; no positional arguments"));
   }
   return Verify(opts, out, err, stages);
 }

@@ -39,22 +39,22 @@ base::Result<render::SampleRequest> requestOf(const Options& opts) {
   const auto [end, ec] = std::from_chars(size.data(), size.data() + size.size(), n);
   if (ec != std::errc() || end != size.data() + size.size() || n == 0 ||
       n > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-    return base::Fail("error: --size must be a whole number of at least 1, not " + base::Quote(size));
+    return base::Fail(ErrorLine("--size must be a whole number of at least 1, not " + base::Quote(size)));
   }
   r.size = n;
-  if (!validUtf8(opts.seed)) return base::Fail("error: --seed is not valid UTF-8 text");
+  if (!validUtf8(opts.seed)) return base::Fail(ErrorLine("--seed is not valid UTF-8 text"));
   r.seed = opts.seed;
   if (opts.per == "application") {
     r.per = render::SampleRequest::Per::Application;
   } else if (!opts.per.empty()) {
-    return base::Fail("error: --per takes application, not " + base::Quote(opts.per));
+    return base::Fail(ErrorLine("--per takes application, not " + base::Quote(opts.per)));
   }
   if (opts.findings == "with") {
     r.findings = render::SampleRequest::Findings::With;
   } else if (opts.findings == "without") {
     r.findings = render::SampleRequest::Findings::Without;
   } else if (!opts.findings.empty()) {
-    return base::Fail("error: --findings takes with or without, not " + base::Quote(opts.findings));
+    return base::Fail(ErrorLine("--findings takes with or without, not " + base::Quote(opts.findings)));
   }
   return r;
 }
@@ -75,10 +75,10 @@ int Sample(const Options& opts, std::ostream& out, std::ostream& err) {
   auto request = requestOf(opts);
   if (!request) return FailWith(err, request.error());
   auto evidence = render::OpenEvidence(opts.evidence);
-  if (!evidence) return FailWith(err, "error: " + evidence.error());
+  if (!evidence) return FailWith(err, ErrorLine(evidence.error()));
   const std::string path = base::os::JoinPath(opts.evidence, render::FileName(render::Output::ChangesCsv));
   if (!evidence->manifest.population) {
-    return FailWith(err, "error: " + opts.evidence + " has no changes.csv; make the evidence with report --population");
+    return FailWith(err, ErrorLine(opts.evidence + " has no changes.csv; make the evidence with report --population"));
   }
 
   // The file, its rows' keys and the sample are held at once: about three
@@ -87,19 +87,19 @@ int Sample(const Options& opts, std::ostream& out, std::ostream& err) {
     base::os::ReserveHeap(static_cast<std::size_t>(*size) * 3 + (std::size_t{64} << 20));
   }
   auto changes = base::os::ReadFile(path);
-  if (!changes) return FailWith(err, "error: " + changes.error());
+  if (!changes) return FailWith(err, ErrorLine(changes.error()));
   const std::string changesDigest = base::digest(*changes);
   if (changesDigest != evidence->manifest.outputs[render::Output::ChangesCsv]) {
-    return FailWith(err, "error: " + path + " is not the file its manifest records: its SHA-256 differs");
+    return FailWith(err, ErrorLine(path + " is not the file its manifest records: its SHA-256 differs"));
   }
   auto sample = render::DrawSample(*changes, *request);
-  if (!sample) return FailWith(err, "error: " + path + " is not a changes.csv this build reads: " + sample.error());
+  if (!sample) return FailWith(err, ErrorLine(path + " is not a changes.csv this build reads: " + sample.error()));
 
   const std::string sampleDigest = base::digest(sample->csv);
   const std::string json = render::SampleJson(kBuildRevision, *request, *sample, evidence->manifestDigest,
                                               changesDigest, sampleDigest);
   if (auto published = publish(opts.out, sample->csv, json); !published) {
-    return FailWith(err, "error: " + published.error());
+    return FailWith(err, ErrorLine(published.error()));
   }
 
   out << "Drew " << sample->drawn << " of " << sample->population << " changes";

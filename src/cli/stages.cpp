@@ -23,7 +23,7 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
   {
     stages.Begin(StageId::ReadExtract);
     auto bytes = base::os::ReadFile(opts.extract);
-    if (!bytes) return base::Fail("error: " + bytes.error());
+    if (!bytes) return base::Fail(ErrorLine(bytes.error()));
     stages.End(StageId::ReadExtract);
     base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
     // The digests need only the bytes, which stay unchanged until taken.
@@ -32,7 +32,7 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
         [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
     auto parsed = audit::ParseExtract(*bytes, *into.config, parsing);
-    if (!parsed) return base::Fail("error: " + opts.extract + " " + parsed.error());
+    if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));
     stages.End(StageId::ParseExtract);
@@ -45,12 +45,20 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
 
 }  // namespace
 
+std::string ErrorLine(std::string_view what) { return "error: " + std::string(what); }
+std::string ExtractErrorLine(std::string_view path, std::string_view what) {
+  return ErrorLine(std::string(path) + " " + std::string(what));
+}
+std::string ConfigErrorLine(std::string_view path, std::string_view what) {
+  return ErrorLine(std::string(path) + ": " + std::string(what));
+}
+
 base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages) {
   stages.Begin(StageId::ReadConfiguration);
   auto configBytes = base::os::ReadFile(opts.config);
-  if (!configBytes) return base::Fail("error: " + configBytes.error());
+  if (!configBytes) return base::Fail(ErrorLine(configBytes.error()));
   auto config = audit::ParseConfig(*configBytes);
-  if (!config) return base::Fail("error: " + opts.config + ": " + config.error());
+  if (!config) return base::Fail(ConfigErrorLine(opts.config, config.error()));
   into.config.emplace(std::move(*config));
   stages.End(StageId::ReadConfiguration);
 
@@ -78,13 +86,14 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages) {
 
   if (gitFlag) {
     auto loaded = history.Take();
-    if (!loaded) return base::Fail("error: " + loaded.error());
-    into.git = std::move(*loaded);
+    if (!loaded) return base::Fail(ErrorLine(loaded.error()));
+    into.git.emplace(std::move(*loaded));
     stages.End(StageId::ReadHistory);
   }
 
   stages.Begin(StageId::Analyse);
-  into.report.emplace(into.analysis->Finish(into.git.Commits));
+  static const std::vector<audit::Commit> kNoCommits;
+  into.report.emplace(into.analysis->Finish(into.git ? into.git->Commits : kNoCommits));
   // The report holds its own copy of every attributed event and nothing later
   // reads the extract's list; at a million events it is over half a gigabyte.
   std::vector<audit::AuditEvent>().swap(into.extract->Events);

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "audit/analyze/analyze.h"
 #include "audit/config/parse_config.h"
@@ -23,16 +24,25 @@ struct Analysed {
   std::optional<audit::Extract> extract;
   render::InputDigests digests;
   std::optional<audit::Analysis> analysis;
-  // Empty without --repo: no commits, no head.
-  audit::GitHistory git;
+  // The history, only when a clone was given: whether one was used is this
+  // member, everywhere after the options.
+  std::optional<audit::GitHistory> git;
+  // The commit the history was read from; empty without a clone.
+  std::string_view GitHead() const { return git ? std::string_view(git->Head) : std::string_view(); }
   std::optional<audit::Report> report;
 };
+
+// The line a failed run prints: "error: " and what failed. What is wrong
+// inside the extract follows the extract's path and a space; inside the
+// configuration, the configuration's path and a colon.
+std::string ErrorLine(std::string_view what);
+std::string ExtractErrorLine(std::string_view path, std::string_view what);
+std::string ConfigErrorLine(std::string_view path, std::string_view what);
 
 // Runs the stages that both commands share, in their fixed order: the
 // configuration read and parsed, the extract read, hashed and parsed, the
 // history read (with --repo), the analysis. The first that fails ends them
-// with the whole line the user reads, "error: ..." as in the table of
-// failures. How the work is shared among threads, and why, is
+// with the whole line the user reads, an ErrorLine. How the work is shared among threads, and why, is
 // base/run_plan.h: work started early is only looked at where this order
 // takes it, so the error is always the first in this order. Only the
 // options' config, extract and repo are read. Each stage is marked in

@@ -23,8 +23,7 @@ void say(std::ostream& out, std::string_view label, const std::optional<std::str
 
 // The inputs given against those the manifest records; false when any
 // differs.
-bool inputsAgree(const Options& opts, const Analysed& analysed, const render::ManifestRecord& recorded,
-                 std::ostream& out) {
+bool inputsAgree(const Analysed& analysed, const render::ManifestRecord& recorded, std::ostream& out) {
   bool agree = true;
   auto check = [&](std::string_view label, bool same, const std::string& why) {
     say(out, label, same ? std::nullopt : std::optional<std::string>("differs: " + why));
@@ -34,13 +33,13 @@ bool inputsAgree(const Options& opts, const Analysed& analysed, const render::Ma
         "the extract given is not the one the evidence was made from");
   check("tallowmere.yaml", analysed.digests.config == recorded.inputs.config,
         "the configuration given is not the one the evidence was made from");
-  if (opts.repo.empty() && !recorded.gitHead.empty()) {
+  if (!analysed.git && !recorded.gitHead.empty()) {
     check("git_head", false, "the evidence was made with a clone at " + recorded.gitHead + "; give it with --repo");
-  } else if (!opts.repo.empty() && recorded.gitHead.empty()) {
+  } else if (analysed.git && recorded.gitHead.empty()) {
     check("git_head", false, "the evidence was made without a clone; leave out --repo");
-  } else if (!opts.repo.empty()) {
-    check("git_head", analysed.git.Head == recorded.gitHead,
-          "the clone has moved on: its HEAD is " + analysed.git.Head + ", the evidence was made at " +
+  } else if (analysed.git) {
+    check("git_head", analysed.git->Head == recorded.gitHead,
+          "the clone has moved on: its HEAD is " + analysed.git->Head + ", the evidence was made at " +
               recorded.gitHead);
   }
   return agree;
@@ -80,12 +79,12 @@ std::optional<std::string> difference(render::Output file, const render::FileCom
 
 int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
   auto evidence = render::OpenEvidence(opts.evidence);
-  if (!evidence) return FailWith(err, "error: " + evidence.error());
+  if (!evidence) return FailWith(err, ErrorLine(evidence.error()));
   const render::ManifestRecord& recorded = evidence->manifest;
 
   Analysed analysed;
   if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
-  if (!inputsAgree(opts, analysed, recorded, out)) {
+  if (!inputsAgree(analysed, recorded, out)) {
     out << "not verified: the inputs are not those the evidence was made from\n";
     return kFailed;
   }
@@ -100,9 +99,9 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable
   base::Progress* const comparing = stages.Begin(StageId::GenerateAndCompare);
   render::EvidenceComparison comparison(opts.evidence);
   if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
-                                   analysed.git.Head, comparison, base::kRunPlan, comparing, recorded.population);
+                                   analysed.GitHead(), comparison, base::kRunPlan, comparing, recorded.population);
       !made) {
-    return FailWith(err, "error: " + made.error());
+    return FailWith(err, ErrorLine(made.error()));
   }
   stages.End(StageId::GenerateAndCompare);
 
