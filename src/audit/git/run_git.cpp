@@ -34,7 +34,7 @@ std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherite
 
 std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand) {
   std::vector<std::string> args = {
-      "-C", repo, "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c", "log.showSignature=false"};
+      "-C", base::os::ArgumentPath(repo), "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c", "log.showSignature=false"};
   args.insert(args.end(), subcommand.begin(), subcommand.end());
   return args;
 }

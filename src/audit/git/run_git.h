@@ -15,8 +15,8 @@ namespace tallowmere::audit {
 // transport, which replace inherited entries of the same name.
 std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited);
 
-// The full argument list: the fixed prefix that designates the clone and
-// turns off path magic, file-system monitors and signature checks, then the
+// The full argument list: the fixed prefix that designates the clone (in the
+// form a child takes a path, base::os::ArgumentPath) and turns off path magic, file-system monitors and signature checks, then the
 // subcommand and its arguments.
 std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand);
 

@@ -125,4 +125,11 @@ bool SameEnvName(std::string_view a, std::string_view b);
 // to the name.)
 std::string_view EnvName(std::string_view entry);
 
+// A path as a child program is to be given it among its arguments, meaning
+// for the child what it means for this process. Unchanged on POSIX. On
+// Windows the absolute form the file calls use (resolved against the current
+// directories; see windows/long_path.h) without the extended-length prefix,
+// which programs do not all take: Git for Windows' -C does not.
+std::string ArgumentPath(const std::string& path);
+
 }  // namespace tallowmere::base::os

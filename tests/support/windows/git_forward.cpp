@@ -23,6 +23,7 @@
 #include <windows.h>
 
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace {
@@ -156,6 +157,15 @@ constexpr const wchar_t* kScript =
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+  // Git for Windows cannot change into a -C directory given in the
+  // extended-length form ("\\?\C:\..."), so the program must never hand it
+  // one; here it would work and hide that.
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (std::wstring_view(argv[i]) == L"-C" && std::wstring_view(argv[i + 1]).substr(0, 4) == L"\\\\?\\") {
+      fail("-C in the extended-length form, which Git for Windows does not take");
+      return 128;
+    }
+  }
   WSADATA wsa;
   if (WSAStartup(MAKEWORD(2, 2), &wsa) != 0) {
     fail("no sockets");

@@ -28,7 +28,7 @@ namespace {
 using windows::errorText;
 using windows::narrow;
 using windows::NewFileSecurity;
-using windows::widen;
+using windows::SystemPath;
 
 using common::kIoChunk;
 using windows::Handle;
@@ -40,6 +40,14 @@ Error pathError(std::string_view op, const std::string& path, DWORD code) {
 bool isSeparator(char c) { return c == '\\' || c == '/'; }
 
 bool notFound(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// An entry of dir in the system's form; a drive root already ends in "\".
+std::wstring child(const std::wstring& dir, std::wstring_view name) {
+  std::wstring out = dir;
+  if (!out.empty() && out.back() != L'\\') out += L'\\';
+  out += name;
+  return out;
+}
 
 Status removeTree(const std::wstring& path, const std::string& shown) {
   const DWORD attrs = GetFileAttributesW(path.c_str());
@@ -53,14 +61,14 @@ Status removeTree(const std::wstring& path, const std::string& shown) {
   if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) {
     if (!isLink) {
       WIN32_FIND_DATAW entry;
-      const std::wstring pattern = path + L"\\*";
+      const std::wstring pattern = child(path, L"*");
       const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
       if (find != INVALID_HANDLE_VALUE) {
         Status firstError;
         do {
           const std::wstring name = entry.cFileName;
           if (name == L"." || name == L"..") continue;
-          auto removed = removeTree(path + L"\\" + name, shown + "\\" + narrow(name));
+          auto removed = removeTree(child(path, name), JoinPath(shown, narrow(name)));
           if (!removed && firstError) firstError = std::move(removed);
         } while (FindNextFileW(find, &entry) != 0);
         FindClose(find);
@@ -90,7 +98,7 @@ FileReader& FileReader::operator=(FileReader&&) noexcept = default;
 
 Status FileReader::Open(const std::string& path) {
   state_->path = path;
-  const std::wstring wide = widen(path);
+  const std::wstring wide = SystemPath(path);
   // Opening a directory as a file fails with "access denied", which would
   // hide what is wrong.
   const DWORD attrs = GetFileAttributesW(wide.c_str());
@@ -118,11 +126,12 @@ Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
 }
 
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {
-  const DWORD attrs = GetFileAttributesW(widen(path).c_str());
+  const std::wstring wide = SystemPath(path);
+  const DWORD attrs = GetFileAttributesW(wide.c_str());
   if (attrs == INVALID_FILE_ATTRIBUTES) return pathError("open", path, GetLastError());
   if ((attrs & FILE_ATTRIBUTE_DIRECTORY) == 0) return pathError("open", path, ERROR_DIRECTORY);
   WIN32_FIND_DATAW entry;
-  const std::wstring pattern = widen(path) + L"\\*";
+  const std::wstring pattern = child(wide, L"*");
   const HANDLE find = FindFirstFileW(pattern.c_str(), &entry);
   if (find == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
   std::vector<DirectoryEntry> entries;
@@ -143,7 +152,7 @@ Result<std::uint64_t> FileSize(const std::string& path) {
   // Through a handle, so that a symbolic link is followed as on POSIX; asking
   // for no access rights leaves the file free for every other reader and
   // writer.
-  Handle file(CreateFileW(widen(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+  Handle file(CreateFileW(SystemPath(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) return pathError("stat", path, GetLastError());
   LARGE_INTEGER size;
@@ -154,14 +163,14 @@ Result<std::uint64_t> FileSize(const std::string& path) {
 Result<bool> PathExists(const std::string& path) {
   // The attributes of a symbolic link or junction are its own; the target is
   // not consulted, so a dangling link still exists.
-  if (GetFileAttributesW(widen(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
+  if (GetFileAttributesW(SystemPath(path).c_str()) != INVALID_FILE_ATTRIBUTES) return true;
   const DWORD err = GetLastError();
   if (notFound(err)) return false;
   return pathError("lstat", path, err);
 }
 
 Status MkdirAll(const std::string& path, unsigned mode) {
-  const std::wstring wide = widen(path);
+  const std::wstring wide = SystemPath(path);
   DWORD attrs = GetFileAttributesW(wide.c_str());
   if (attrs != INVALID_FILE_ATTRIBUTES) {
     if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
@@ -195,7 +204,7 @@ Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& 
   std::uniform_int_distribution<std::uint32_t> draw;
   for (int attempt = 0; attempt < 10000; ++attempt) {
     const std::string dir = JoinPath(parent, prefix + std::to_string(draw(rd)));
-    if (CreateDirectoryW(widen(dir).c_str(), security.attributes()) != 0) return dir;
+    if (CreateDirectoryW(SystemPath(dir).c_str(), security.attributes()) != 0) return dir;
     const DWORD err = GetLastError();
     if (err != ERROR_ALREADY_EXISTS) return pathError("mkdir", dir, err);
   }
@@ -235,7 +244,7 @@ Status NewFile::Create(const std::string& path, unsigned mode) {
   if (!security.ok()) return pathError("open", path, security.error());
   // CREATE_NEW fails on any existing name, a link included, so nothing is
   // ever written through a link.
-  state_->file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
+  state_->file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
                              attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (state_->file == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
   return {};
@@ -271,11 +280,11 @@ Status NewFile::Close() {
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.
-  if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), 0) != 0) return {};
+  if (MoveFileExW(SystemPath(from).c_str(), SystemPath(to).c_str(), 0) != 0) return {};
   return pathError("rename", from + " " + to, GetLastError());
 }
 
-Status RemoveAll(const std::string& path) { return removeTree(widen(path), path); }
+Status RemoveAll(const std::string& path) { return removeTree(SystemPath(path), path); }
 
 std::string JoinPath(const std::string& dir, std::string_view name) {
   std::string out = dir;

@@ -74,7 +74,7 @@ bool isAbsolute(std::string_view dir) {
 }
 
 bool isFile(const std::string& path) {
-  const DWORD attrs = GetFileAttributesW(widen(path).c_str());
+  const DWORD attrs = GetFileAttributesW(windows::SystemPath(path).c_str());
   return attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 

@@ -11,6 +11,10 @@ namespace tallowmere::base::os::windows {
 std::wstring widen(std::string_view s);
 std::string narrow(std::wstring_view s);
 
+// typed in the form every file call hands to the system: LongPath (see
+// long_path.h) against this process's current directories, in UTF-16.
+std::wstring SystemPath(const std::string& typed);
+
 // The system's reason for an error code, in the form messages are written:
 // lower-case start, no final full stop.
 std::string errorText(DWORD code);
