@@ -243,6 +243,61 @@ for dll in $imports; do
 done
 echo "windows: dist/tallowmere.exe ($(stat -c %s dist/tallowmere.exe) bytes; imports $(echo $imports))"
 
+# What the program says about itself, read back from the file as Windows
+# reads it: the version resource of its Properties and the manifest.
+revision=$(sed -n 's/^#define TM_REVISION "\([0-9a-f]*\)"$/\1/p' build/windows/generated/version_info.h)
+properties=$(python3 tools/pe_resources.py dist/tallowmere.exe)
+file_version=$(sed -n 's/^version //p' <<<"$properties")
+for want in "string ProductName tallowmere" "string ProductVersion $revision" "string FileVersion $file_version" \
+  "string FileDescription tallowmere: " "string OriginalFilename tallowmere.exe" \
+  "<assemblyIdentity type=\"win32\" name=\"tallowmere\" version=\"$file_version\"" \
+  '<requestedExecutionLevel level="asInvoker" uiAccess="false"/>' \
+  '<supportedOS Id="{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"/>' \
+  '<longPathAware xmlns="http://schemas.microsoft.com/SMI/2016/WindowsSettings">true</longPathAware>'; do
+  if ! grep -qF -- "$want" <<<"$properties"; then
+    echo "windows: dist/tallowmere.exe does not say $want" >&2
+    exit 1
+  fi
+done
+echo "windows: dist/tallowmere.exe says version $file_version, revision $revision, asInvoker, Windows 10 and 11, long paths"
+
+# The archive to hand over: the program, the README for Windows users, the
+# examples and SHA256SUMS of them, at the root of the zip. Entries are sorted
+# and carry the revision's commit time, so one revision gives one archive.
+archive=dist/tallowmere-$revision-windows-x64.zip
+make_archive() {
+  local stage=build/windows/archive
+  rm -rf "$stage"
+  mkdir -p "$stage"
+  cp dist/tallowmere.exe "$stage/"
+  sed 's/$/\r/' docs/windows-readme.txt >"$stage/README.txt"
+  local f
+  for f in $(cd examples && find . -name '*.csv' -o -name '*.yaml'); do
+    mkdir -p "$stage/examples/$(dirname "$f")"
+    cp "examples/$f" "$stage/examples/$f"
+  done
+  (cd "$stage" && find . -type f ! -name SHA256SUMS | sed 's|^\./||' | LC_ALL=C sort | xargs sha256sum >SHA256SUMS)
+  local when
+  when=$(git log -1 --format=%ct "$revision" 2>/dev/null || echo 315532800)
+  python3 - "$stage" "$archive" "$when" <<'EOF'
+import os, sys, time, zipfile
+stage, out, when = sys.argv[1], sys.argv[2], time.gmtime(int(sys.argv[3]))
+names = sorted(os.path.relpath(os.path.join(d, f), stage).replace(os.sep, "/")
+               for d, _, files in os.walk(stage) for f in files)
+with zipfile.ZipFile(out + ".tmp", "w") as z:
+    for name in names:
+        info = zipfile.ZipInfo(name, date_time=when[:6])
+        info.compress_type = zipfile.ZIP_DEFLATED
+        info.create_system = 3
+        info.external_attr = (0o755 if name.endswith(".exe") else 0o644) << 16
+        with open(os.path.join(stage, name), "rb") as f:
+            z.writestr(info, f.read(), compresslevel=9)
+os.replace(out + ".tmp", out)
+EOF
+  echo "windows: $archive ($(stat -c %s "$archive") bytes; $(wc -l <"$stage/SHA256SUMS") files and SHA256SUMS)"
+}
+make_archive
+
 # The three examples through dist/tallowmere.exe under wine and through the
 # Linux build of the same revision: the evidence directories and what the
 # runs print must be byte-identical. Paths are given relative to the root on
@@ -257,36 +312,47 @@ compare_examples() {
   rm -rf "$work"
   mkdir -p "$work"
   examples/make-repo.sh "$work/repo"
+  # The main example again with its extract, configuration, clone and output
+  # directory more than 300 characters deep, beyond the 260 of a plain
+  # Windows path, given relative and with a "..".
+  local deep=$work/deep seg
+  for seg in 1 2 3 4 5; do deep+=/$(printf 'auditors-working-folder-%d-%040d' "$seg" 0); done
+  mkdir -p "$deep/x"
+  cp examples/extract.csv examples/tallowmere.yaml "$deep/"
+  cp -a "$work/repo" "$deep/repo"
   local -a cases=(
     "main|--extract examples/extract.csv --config examples/tallowmere.yaml --repo $work/repo"
     "clean|--extract examples/clean/extract.csv --config examples/clean/tallowmere.yaml"
     "dst|--extract examples/dst/extract.csv --config examples/tallowmere.yaml"
+    "deep|--extract $deep/x/../extract.csv --config $deep/tallowmere.yaml --repo $deep/x/../repo"
   )
-  local c name args status=0
+  local c name args out status=0
   for c in "${cases[@]}"; do
     name=${c%%|*}
     args=${c#*|}
+    out=$work
+    if [[ $name == deep ]]; then out=$deep; fi
     # shellcheck disable=SC2086 # the arguments hold no blanks
-    "$linux/tallowmere" report $args --out "$work/$name-linux" >"$work/$name-linux.stdout"
+    "$linux/tallowmere" report $args --out "$out/$name-linux" >"$out/$name-linux.stdout"
     # shellcheck disable=SC2086
     WINEPATH="Z:$root/build/windows/tests/wine-git" "$wine_run" dist/tallowmere.exe report $args \
-      --out "$work/$name-windows" >"$work/$name-windows.stdout"
-    sed -i "s|$work/$name-windows|$work/$name-linux|" "$work/$name-windows.stdout"
+      --out "$out/$name-windows" >"$out/$name-windows.stdout"
+    sed -i "s|$out/$name-windows|$out/$name-linux|" "$out/$name-windows.stdout"
     for f in report.html findings.csv summary.json manifest.json; do
-      if ! cmp -s "$work/$name-linux/$f" "$work/$name-windows/$f"; then
+      if ! cmp -s "$out/$name-linux/$f" "$out/$name-windows/$f"; then
         echo "windows: example $name: $f differs from the Linux build's" >&2
         status=1
       fi
     done
-    if ! cmp -s "$work/$name-linux.stdout" "$work/$name-windows.stdout"; then
+    if ! cmp -s "$out/$name-linux.stdout" "$out/$name-windows.stdout"; then
       echo "windows: example $name: the printed lines differ from the Linux build's" >&2
       status=1
     fi
-    [[ $(ls "$work/$name-windows" | wc -l) == 4 ]] || { echo "windows: example $name: not four files" >&2; status=1; }
+    [[ $(ls "$out/$name-windows" | wc -l) == 4 ]] || { echo "windows: example $name: not four files" >&2; status=1; }
     # Owner-only: wine turns the program's DACL (the current user alone) into
     # Unix modes without any bit for others.
     local mode
-    for mode in $(stat -c %a "$work/$name-windows" "$work/$name-windows"/*); do
+    for mode in $(stat -c %a "$out/$name-windows" "$out/$name-windows"/*); do
       if ((8#$mode & 7)); then
         echo "windows: example $name: output open to others (mode $mode)" >&2
         status=1
@@ -294,17 +360,17 @@ compare_examples() {
     done
     # Each side's evidence verifies on the other, with the same lines.
     # shellcheck disable=SC2086
-    "$linux/tallowmere" verify --evidence "$work/$name-windows" $args >"$work/$name-linux.verify" ||
+    "$linux/tallowmere" verify --evidence "$out/$name-windows" $args >"$out/$name-linux.verify" ||
       { echo "windows: example $name: the Windows evidence does not verify on Linux" >&2; status=1; }
     # shellcheck disable=SC2086
     WINEPATH="Z:$root/build/windows/tests/wine-git" "$wine_run" dist/tallowmere.exe verify \
-      --evidence "$work/$name-linux" $args >"$work/$name-windows.verify" ||
+      --evidence "$out/$name-linux" $args >"$out/$name-windows.verify" ||
       { echo "windows: example $name: the Linux evidence does not verify under wine" >&2; status=1; }
-    if ! cmp -s "$work/$name-linux.verify" "$work/$name-windows.verify"; then
+    if ! cmp -s "$out/$name-linux.verify" "$out/$name-windows.verify"; then
       echo "windows: example $name: verify prints other lines under wine" >&2
       status=1
     fi
-    echo "windows: example $name: $(head -1 "$work/$name-windows.stdout") (identical to Linux; verified both ways)"
+    echo "windows: example $name: $(head -1 "$out/$name-windows.stdout") (identical to Linux; verified both ways)"
   done
   # The population of the main example, and a sample of it drawn with the
   # same seed on each side: the same bytes.
@@ -330,6 +396,46 @@ compare_examples() {
   return $status
 }
 
+# The archive as a user gets it: unpacked, its SHA256SUMS hold, and each
+# example runs from it under wine, with the README's two commands, giving the
+# evidence the Linux build gives from the same folder.
+test_archive() {
+  local linux=$root/${LINUX_BUILD:-build/release}
+  local unpacked=build/windows/unpacked status=0
+  rm -rf "$unpacked"
+  python3 -m zipfile -e "$archive" "$unpacked"
+  (cd "$unpacked" && sha256sum --quiet --strict -c SHA256SUMS) ||
+    { echo "windows: the archive's SHA256SUMS do not hold" >&2; return 1; }
+  cmp -s dist/tallowmere.exe "$unpacked/tallowmere.exe" ||
+    { echo "windows: the archive's program is not dist/tallowmere.exe" >&2; return 1; }
+  local -a cases=(
+    "main|--extract examples/extract.csv --config examples/tallowmere.yaml --repo ../examples/repo"
+    "clean|--extract examples/clean/extract.csv --config examples/clean/tallowmere.yaml"
+    "dst|--extract examples/dst/extract.csv --config examples/tallowmere.yaml"
+    "minimal|--extract examples/minimal/extract.csv --config examples/minimal/tallowmere.yaml"
+  )
+  local c name args f
+  for c in "${cases[@]}"; do
+    name=${c%%|*}
+    args=${c#*|}
+    # shellcheck disable=SC2086 # the arguments hold no blanks
+    (
+      cd "$unpacked" &&
+        "$linux/tallowmere" report $args --out "linux/$name" >/dev/null &&
+        WINEPATH="Z:$root/build/windows/tests/wine-git" "$wine_run" tallowmere.exe report $args \
+          --out "out/$name" >"out-$name.stdout" &&
+        WINEPATH="Z:$root/build/windows/tests/wine-git" "$wine_run" tallowmere.exe verify \
+          --evidence "out/$name" $args >"out-$name.verify"
+    ) || { echo "windows: archive example $name failed under wine" >&2; status=1; continue; }
+    for f in report.html findings.csv summary.json manifest.json; do
+      cmp -s "$unpacked/linux/$name/$f" "$unpacked/out/$name/$f" ||
+        { echo "windows: archive example $name: $f differs from the Linux build's" >&2; status=1; }
+    done
+    echo "windows: archive example $name: $(head -1 "$unpacked/out-$name.stdout"); $(tail -1 "$unpacked/out-$name.verify")"
+  done
+  return $status
+}
+
 if ((run_tests)); then
   echo "== Windows tests under wine"
   # Under load wine now and then fails to start a child process at all
@@ -339,4 +445,6 @@ if ((run_tests)); then
   ctest --test-dir build/windows --output-on-failure -j"$(nproc)" --repeat until-pass:2
   echo "== the examples under wine against the Linux build"
   compare_examples
+  echo "== the archive, unpacked, under wine"
+  test_archive
 fi
