@@ -25,8 +25,16 @@ base::Result<Evidence> OpenEvidence(const std::string& directory) {
   if (!entries) return std::move(entries).takeError();
   const std::string notEvidence = directory + " is not an evidence directory: ";
   std::sort(entries->begin(), entries->end(), [](const auto& a, const auto& b) { return a.name < b.name; });
+  // Evidence made without --population is four files and is named so, as it
+  // always was; only a directory that holds changes.csv can be of five.
+  const std::string changes(FileName(Output::ChangesCsv));
+  const bool holdsChanges =
+      std::any_of(entries->begin(), entries->end(), [&](const auto& entry) { return entry.name == changes; });
   for (const auto& entry : *entries) {
-    if (!isOutput(entry.name)) return base::Fail(notEvidence + "it holds " + entry.name + " besides its output files");
+    if (!isOutput(entry.name)) {
+      return base::Fail(notEvidence + "it holds " + entry.name +
+                        (holdsChanges ? " besides the five files" : " besides the four files"));
+    }
   }
   // The four first: whether changes.csv belongs is the manifest's to say.
   auto present = [&](Output file) -> base::Status {
@@ -49,10 +57,9 @@ base::Result<Evidence> OpenEvidence(const std::string& directory) {
   if (!bytes) return std::move(bytes).takeError();
   auto manifest = ReadManifest(*bytes);
   if (!manifest) return base::Fail(notManifest + manifest.error());
-  const std::string changes(FileName(Output::ChangesCsv));
   if (manifest->population) {
     if (auto there = present(Output::ChangesCsv); !there) return std::move(there).takeError();
-  } else if (std::any_of(entries->begin(), entries->end(), [&](const auto& entry) { return entry.name == changes; })) {
+  } else if (holdsChanges) {
     return base::Fail(notEvidence + "it holds " + changes + ", which its manifest does not list");
   }
   return Evidence{directory, std::move(*manifest), base::digest(*bytes)};

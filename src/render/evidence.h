@@ -23,7 +23,8 @@ struct Evidence {
 // the user reads after "error: ", is the system's for a directory that cannot
 // be listed, or one of
 //   "<dir> is not an evidence directory: it has no <file>"
-//   "<dir> is not an evidence directory: it holds <name> besides its output files"
+//   "<dir> is not an evidence directory: it holds <name> besides the four files"
+//   (or "the five files" when it holds changes.csv)
 //   "<dir> is not an evidence directory: <file> is not a plain file"
 //   "<manifest path> is not a manifest written by tallowmere: <reason>"
 //   "<dir> is not an evidence directory: it holds changes.csv, which its manifest does not list"

@@ -214,7 +214,7 @@ TEST_F(Verify, DirectoriesThatAreNotEvidenceAreRefused) {
   };
   const std::vector<Case> cases = {
       {"fifth", [](const fs::path& d) { WriteFileBytes((d / "notes.txt").string(), "x"); },
-       " is not an evidence directory: it holds notes.txt besides its output files"},
+       " is not an evidence directory: it holds notes.txt besides the four files"},
       {"missing", [](const fs::path& d) { fs::remove(d / "summary.json"); },
        " is not an evidence directory: it has no summary.json"},
       {"folder",
