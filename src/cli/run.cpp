@@ -9,8 +9,10 @@ namespace tallowmere::cli {
 
 namespace {
 
+// Its beginning is report's line as users and their scripts know it; report's
+// --population switch is shown by `report -h`, with the other options.
 constexpr const char* kUsage =
-    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR] [--population]"
+    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
     " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]"
     " | sample --evidence DIR --size N --seed TEXT [--per application] [--findings with|without] [--out DIR]";
 

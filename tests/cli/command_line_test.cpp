@@ -20,7 +20,7 @@ namespace tallowmere::testing {
 namespace {
 
 const std::string kUsage =
-    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR] [--population]"
+    "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
     " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]"
     " | sample --evidence DIR --size N --seed TEXT [--per application] [--findings with|without] [--out DIR]\n";
 const std::string kOptionList =
