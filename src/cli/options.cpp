@@ -13,7 +13,8 @@ constexpr OptionSpec kReport[] = {
     {"config", &Options::config, "path to tallowmere.yaml"},
     {"extract", &Options::extract, "path to extract.csv"},
     {"out", &Options::out, "new output directory"},
-    {"population", nullptr, "also write changes.csv: every recorded change, one row each", &Options::population},
+    {"population", nullptr, "also write changes.csv: every recorded change, one row each", &Options::population,
+     false},
     {"repo", &Options::repo, "optional local Git repository"},
 };
 
@@ -67,6 +68,7 @@ void PrintOptionList(const OptionSet& set, std::ostream& out) {
   const Options defaults;
   out << "Usage of " << set.command << ":\n";
   for (const auto& o : set.options) {
+    if (!o.listed) continue;
     if (o.flag != nullptr) {
       out << "  -" << o.name << "\n    \t" << o.help << '\n';
       continue;

@@ -28,11 +28,15 @@ struct Options {
 // An option with a switch in place of a field takes no value of its own:
 // given alone it is on; "=" and a value set it from true/false, 1/0 or t/f
 // (in the case forms TRUE, True, T, and the same for false).
+// An option that is not listed is taken like any other but left out of the
+// option list: report's list is the four entries its users and their scripts
+// know, so its later switch, --population, is documented in the README only.
 struct OptionSpec {
   const char* name;
   std::string Options::*field;
   const char* help;
   bool Options::*flag = nullptr;
+  bool listed = true;
 };
 
 // A command's options, listed alphabetically (the order of its option list).

@@ -10,7 +10,7 @@ namespace tallowmere::cli {
 namespace {
 
 // Its beginning is report's line as users and their scripts know it; report's
-// --population switch is shown by `report -h`, with the other options.
+// --population switch is documented in the README (see OptionSpec::listed).
 constexpr const char* kUsage =
     "usage: tallowmere --version | report --extract FILE --config FILE [--repo PATH] [--out DIR]"
     " | verify --evidence DIR --extract FILE --config FILE [--repo PATH]"

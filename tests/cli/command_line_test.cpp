@@ -31,8 +31,6 @@ const std::string kOptionList =
     "    \tpath to extract.csv\n"
     "  -out string\n"
     "    \tnew output directory (default \"out\")\n"
-    "  -population\n"
-    "    \talso write changes.csv: every recorded change, one row each\n"
     "  -repo string\n"
     "    \toptional local Git repository\n";
 const std::string kRequired = "error: --extract and --config are required; no positional arguments\n";
