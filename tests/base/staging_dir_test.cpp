@@ -13,6 +13,8 @@
 #include <optional>
 #include <random>
 
+#include "support/files.h"
+
 namespace tallowmere::base::os {
 namespace {
 
@@ -30,12 +32,7 @@ class StagingDirTest : public ::testing::Test {
     fs::remove_all(root_, ec);
   }
   std::string at(const std::string& rel) const { return (root_ / rel).string(); }
-  std::vector<std::string> entries() const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(root_)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
+  std::vector<std::string> entries() const { return testing::Entries(root_); }
   static std::string read(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});

@@ -8,6 +8,8 @@
 
 #include "audit/ingest/extract_builder.h"
 #include "base/digest.h"
+#include "support/files.h"
+#include "support/outputs.h"
 #include "support/run_cli.h"
 
 namespace tallowmere::testing {
@@ -58,15 +60,6 @@ class InDir {
   fs::path old_;
 };
 
-std::vector<std::string> entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-const std::vector<std::string> kFour = {"findings.csv", "manifest.json", "report.html", "summary.json"};
-
 TEST(Publish, DefaultOutThenRefusesToRunAgain) {
   TempDir tmp;
   tmp.Write("extract.csv", extract());
@@ -81,8 +74,8 @@ TEST(Publish, DefaultOutThenRefusesToRunAgain) {
   ASSERT_NE(verdictEnd, std::string::npos);
   EXPECT_GT(verdictEnd, 0U);
   EXPECT_EQ(first.out.substr(verdictEnd + 1), "Evidence written to out\n");
-  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"extract.csv", "out", "tallowmere.yaml"}));
-  EXPECT_EQ(entries(tmp.path() / "out"), kFour);
+  EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"extract.csv", "out", "tallowmere.yaml"}));
+  EXPECT_EQ(Entries(tmp.path() / "out"), kFourOutputs);
 
   // The manifest ties the files on disk to the inputs as read.
   const std::string manifest = tmp.Read("out/manifest.json");
@@ -115,8 +108,8 @@ TEST(Publish, DefaultOutThenRefusesToRunAgain) {
   EXPECT_EQ(again.status, 2);
   EXPECT_EQ(again.out, "");
   EXPECT_EQ(again.err, "error: output path exists: out; choose a new --out directory\n");
-  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"extract.csv", "out", "tallowmere.yaml"}));
-  EXPECT_EQ(entries(tmp.path() / "out"), kFour);
+  EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"extract.csv", "out", "tallowmere.yaml"}));
+  EXPECT_EQ(Entries(tmp.path() / "out"), kFourOutputs);
   for (const auto& [name, bytes] : before) EXPECT_EQ(tmp.Read("out/" + name), bytes) << name;
 }
 
@@ -130,7 +123,7 @@ TEST(Publish, InputLabelsDoNotDependOnFileNames) {
   const std::string out2 = (tmp.path() / "two").string();
   ASSERT_EQ(RunCli({"report", "--extract", a, "--config", c, "--out", out1}).status, 0);
   ASSERT_EQ(RunCli({"report", "--extract", a2, "--config", c2, "--out", out2}).status, 0);
-  for (const auto& name : kFour) EXPECT_EQ(tmp.Read("one/" + name), tmp.Read("two/" + name)) << name;
+  for (const auto& name : kFourOutputs) EXPECT_EQ(tmp.Read("one/" + name), tmp.Read("two/" + name)) << name;
 }
 
 TEST(Publish, NestedTargetWithTrailingSeparator) {
@@ -141,8 +134,8 @@ TEST(Publish, NestedTargetWithTrailingSeparator) {
   const RunResult r = RunCli({"report", "--extract", a, "--config", c, "--out", "x/y/z/"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(r.out.find("\nEvidence written to x/y/z/\n"), std::string::npos) << r.out;
-  EXPECT_EQ(entries(tmp.path() / "x/y/z"), kFour);
-  EXPECT_EQ(entries(tmp.path() / "x/y"), std::vector<std::string>{"z"});
+  EXPECT_EQ(Entries(tmp.path() / "x/y/z"), kFourOutputs);
+  EXPECT_EQ(Entries(tmp.path() / "x/y"), std::vector<std::string>{"z"});
 }
 
 TEST(Publish, ExistingTargetsAndEarlierFailuresWriteNothing) {
@@ -164,7 +157,7 @@ TEST(Publish, ExistingTargetsAndEarlierFailuresWriteNothing) {
   const std::string bad = tmp.Write("bad.yaml", "system_timezone: Nowhere/Else\n");
   const RunResult r = RunCli({"report", "--extract", a, "--config", bad, "--out", (tmp.path() / "n/out").string()});
   EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(entries(tmp.path()), (std::vector<std::string>{"bad.yaml", "empty", "extract.csv", "file",
+  EXPECT_EQ(Entries(tmp.path()), (std::vector<std::string>{"bad.yaml", "empty", "extract.csv", "file",
                                                            "tallowmere.yaml"}));
 }
 

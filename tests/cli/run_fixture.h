@@ -14,6 +14,8 @@
 
 #include "audit/ingest/extract_builder.h"
 #include "base/utf8.h"
+#include "support/files.h"
+#include "support/outputs.h"
 #include "support/run_cli.h"
 
 namespace tallowmere::testing {
@@ -89,13 +91,6 @@ inline ReportRun RunReport(const TempDir& dir, const std::string& extract, const
   return run;
 }
 
-inline std::vector<std::string> Entries(const fs::path& dir) {
-  std::vector<std::string> names;
-  for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
 inline std::vector<std::string> StagingDirs(const fs::path& dir) {
   std::vector<std::string> names;
   for (const std::string& name : Entries(dir)) {
@@ -103,8 +98,6 @@ inline std::vector<std::string> StagingDirs(const fs::path& dir) {
   }
   return names;
 }
-
-inline const std::vector<std::string> kFourOutputs = {"findings.csv", "manifest.json", "report.html", "summary.json"};
 
 // A failed run: status 2, nothing on standard output, exactly one line on
 // standard error that starts with "error: ".

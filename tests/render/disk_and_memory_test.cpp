@@ -11,6 +11,7 @@
 #include "render/out_file.h"
 #include "render/output_directory.h"
 #include "support/files.h"
+#include "support/outputs.h"
 #include "support/temp_dir.h"
 
 namespace tallowmere::render {
@@ -74,12 +75,6 @@ audit::Report reportOf(std::size_t findings, std::size_t changes) {
 class DiskAndMemoryTest : public ::testing::Test {
  protected:
   std::string at(const std::string& rel) const { return (root_ / rel).string(); }
-  std::vector<std::string> entries(const fs::path& dir) const {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-  }
 
   testing::TempDir scratch_;
   const fs::path& root_ = scratch_.path();
@@ -109,9 +104,7 @@ TEST_F(DiskAndMemoryTest, WritesTheFilesGenerateMakesInMemory) {
     ASSERT_TRUE(inMemory.status.ok()) << c.name;
     const auto* files = &inMemory.files;
 
-    EXPECT_EQ(entries(target), (std::vector<std::string>{"findings.csv", "manifest.json", "report.html",
-                                                         "summary.json"}))
-        << c.name;
+    EXPECT_EQ(testing::Entries(target), testing::kFourOutputs) << c.name;
     for (const auto& [name, bytes] : *files) {
       const std::string written = testing::ReadFileBytes(fs::path(target) / name);
       EXPECT_EQ(written.size(), bytes.size()) << c.name << " " << name;
@@ -125,7 +118,7 @@ TEST_F(DiskAndMemoryTest, WritesTheFilesGenerateMakesInMemory) {
       EXPECT_GT(files->at("findings.csv").size(), OutFile::kPieceBytes);
     }
   }
-  EXPECT_EQ(entries(root_), (std::vector<std::string>{"out-large", "out-small"}));
+  EXPECT_EQ(testing::Entries(root_), (std::vector<std::string>{"out-large", "out-small"}));
 }
 
 // The window's error comes before anything is made on disk, even where the
@@ -151,7 +144,7 @@ TEST_F(DiskAndMemoryTest, WindowErrorFirstThenThePublicationsAndNothingLeftBehin
   st = publish(at("taken"), reportOf(1, 1));
   ASSERT_FALSE(st.ok());
   EXPECT_EQ(st.error(), "output path exists: " + at("taken") + "; choose a new --out directory");
-  EXPECT_EQ(entries(root_), std::vector<std::string>{"taken"});
+  EXPECT_EQ(testing::Entries(root_), std::vector<std::string>{"taken"});
   EXPECT_TRUE(fs::is_empty(root_ / "taken"));
 }
 

@@ -23,6 +23,7 @@
 #include "render/generate.h"
 #include "render/out_path.h"
 #include "support/files.h"
+#include "support/outputs.h"
 #include "support/temp_dir.h"
 
 namespace tallowmere::render {
@@ -151,10 +152,8 @@ class WriteTest : public ::testing::Test {
   // Exactly the four files, each with the bytes Generate makes in memory.
   void expectPublished(const fs::path& dir) const {
     static const auto expected = testing::GenerateInMemory(smallReport()).files;
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"findings.csv", "manifest.json", "report.html", "summary.json"}));
+    const std::vector<std::string> names = testing::Entries(dir);
+    EXPECT_EQ(names, testing::kFourOutputs);
     for (const auto& name : names) EXPECT_TRUE(testing::ReadFileBytes(dir / name) == expected.at(name)) << name;
   }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tallowmere::testing {
 
@@ -14,6 +15,9 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // Makes the file at path hold exactly bytes, creating its parent directories;
 // a failure fails the running test.
 void WriteFileBytes(const std::filesystem::path& path, std::string_view bytes);
+
+// The names in the directory at dir, sorted; "." and ".." left out.
+std::vector<std::string> Entries(const std::filesystem::path& dir);
 
 // The bytes of a file of the source tree, by its path relative to the root;
 // "" when it cannot be opened.
