@@ -150,10 +150,12 @@ void expectLinesClearedBefore(const std::string& err, const std::string& tail) {
 }
 
 // A run long enough that the line is drawn more than once and an interrupt
-// meets it under way.
+// meets it under way. The line is read from the stages every 150 ms, so a
+// run must last several of those on a fast machine: 20,000 events took
+// about 0.15 s here, too short to be drawn at all.
 std::string largeExtract() {
   audit::testing::ExtractBuilder b = ValidExtract();
-  for (int i = 0; i < 20000; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
+  for (int i = 0; i < 150000; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
   return b.Build();
 }
 
