@@ -6,6 +6,7 @@
 #include <cctype>
 
 #include "audit/git/load_git.h"
+#include "base/os/process.h"
 #include "git_fixture.h"
 #include "support/text_edit.h"
 
@@ -172,7 +173,7 @@ TEST(GitInvocation, MergeTreeLookupsGoThroughOneBatchChild) {
     const std::vector<std::string> args = git.Args("cat-file");
     ASSERT_EQ(args.size(), 12u);
     EXPECT_EQ(std::vector<std::string>(args.begin(), args.begin() + 7),
-              (std::vector<std::string>{"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
+              (std::vector<std::string>{"-C", base::os::ArgumentPath("/some/clone"), "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
                                         "log.showSignature=false"}));
     EXPECT_EQ(std::vector<std::string>(args.begin() + 7, args.end()),
               (std::vector<std::string>{"-c", "core.deltaBaseCacheLimit=32m", "cat-file", "--batch-command",
@@ -323,7 +324,7 @@ TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
     ASSERT_EQ(got->Commits.size(), 2u);
     EXPECT_EQ(got->Commits[0].Hash, a);
     EXPECT_EQ(got->Commits[1].Hash, b);
-    std::vector<std::string> prefix = {"-C", "/some/clone", "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
+    std::vector<std::string> prefix = {"-C", base::os::ArgumentPath("/some/clone"), "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c",
                                        "log.showSignature=false"};
     std::vector<std::string> list = prefix;
     list.insert(list.end(), {"rev-list", kHead, "--"});
@@ -403,7 +404,7 @@ TEST(GitInvocation, FixedArgumentsAndFilteredEnvironment) {
   ASSERT_TRUE(got.ok()) << got.error();
 
   const std::vector<std::string> prefix = {
-      "-C", "/a clone/with spaces",   "--literal-pathspecs", "-c", "core.fsmonitor=false",
+      "-C", base::os::ArgumentPath("/a clone/with spaces"),   "--literal-pathspecs", "-c", "core.fsmonitor=false",
       "-c", "log.showSignature=false"};
   auto withPrefix = [&](std::vector<std::string> rest) {
     std::vector<std::string> all = prefix;
