@@ -1,30 +1,49 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
 // The list of what a run must clean up when it is interrupted, and the lock
 // that keeps the clean-up from racing the code that makes and unmakes those
-// things. Internal to base/os: the platforms' file and child code registers
-// here, the interrupt handling (interrupt.h) acts on it. registry.cpp also
-// holds what the platforms share of interrupt.h and the status line of
-// console.h, which has a lock of its own: drawing it never waits for the
-// output files' writes, and the clean-up takes that lock for good too, so
-// that nothing is drawn after its line.
+// things. Internal to base/os: StagingDir lists its directory, NewFile and
+// ChildProcess list themselves through ListedFile and ListedChild below, and
+// the platform's interrupt handling (interrupt.h) runs the clean-up.
+// registry.cpp also holds what the platforms share of interrupt.h and the
+// status line of console.h.
 //
-// Everything that creates, renames or removes a registered directory, creates
-// or closes a registered file, or starts or reaps a child does so holding the
-// lock exclusively; writes to registered files hold it shared, so that
-// several threads still write in parallel. The clean-up takes the lock
-// exclusively and never gives it back: from then on every such operation
-// waits until the process has ended, so none can act on something the
-// clean-up has already removed, closed or ended. Without an interrupt the
-// lists are kept up to date and never read.
+// The rules, which every user of this header keeps:
 //
-// Holders must not nest: a thread that holds the lock in either mode never
-// asks for it again. A waiting exclusive holder goes before new shared ones,
-// so that threads writing in turn cannot keep the clean-up waiting.
+// - The registry lock guards the three lists (directories, files, children).
+//   Everything that creates, renames or removes a listed directory, creates
+//   or closes a listed file, or starts or reaps a child does so holding it
+//   exclusively, and changes the lists only then; writes to listed files
+//   hold it shared, one piece at a time, so that several threads still write
+//   in parallel and an interrupt waits for one piece at most. Each owner's
+//   "listed" flag is changed only by the owner's thread, under the exclusive
+//   lock.
+// - The clean-up takes the lock exclusively and never gives it back: from
+//   then on every such operation waits until the process has ended, so none
+//   can act on something the clean-up has already removed, closed or ended.
+//   No child starts once an interrupt has been noted. Without an interrupt
+//   the lists are kept up to date and never read.
+// - Holders must not nest: a thread that holds the lock in either mode never
+//   asks for it again. A waiting exclusive holder goes before new shared
+//   ones, so that threads writing in turn cannot keep the clean-up waiting.
+// - The status line has a lock of its own, which guards its width; no holder
+//   of it takes the registry lock, so drawing never waits for the output
+//   files' writes. The clean-up takes it for good too, after the registry
+//   lock, so that nothing is drawn after its line.
+// - Each child keeps a lock of its own around its process id or handle and
+//   whether it was reaped: the clean-up, and a stop from another thread,
+//   reach the child through ChildProcess::Interrupt, which takes only that
+//   lock and so never signals a process that has been reaped.
+// - A POSIX signal handler touches only NoteInterrupt (one lock-free atomic)
+//   and one write to its watcher's pipe; the clean-up itself runs on the
+//   watcher thread. The Windows console handler runs on a thread the system
+//   gives it and runs the clean-up there. Either holds neither lock when it
+//   calls CleanUpAndEnd.
 namespace tallowmere::base::os {
 class ChildProcess;
 }  // namespace tallowmere::base::os
@@ -67,17 +86,75 @@ void DropChild(ChildProcess* child);
 void NoteInterrupt(int cause);
 int InterruptCause();
 
-// The clean-up: takes the lock for good, ends every registered child, closes
-// every registered file, removes every registered directory (ignoring the
-// removal's errors), takes the status line's lock for good and clears the
-// line, writes "error: interrupted" and
-// a line end to standard error and ends the process through EndProcess.
-// Called by the platform's interrupt handling on a thread that holds none of
-// the lock, after NoteInterrupt.
+// An open NewFile's place on the list, kept by the file's owner: listed from
+// List until the close. Unlisted, every call runs its work without the lock.
+class ListedFile {
+ public:
+  // Lists the open handle. requires: an ExclusiveHold in the caller's scope.
+  void List(std::intptr_t handle) {
+    AddFile(handle);
+    listed_ = true;
+  }
+  // Runs write(), one piece of a write, holding the lock shared when listed.
+  template <typename Write>
+  auto Writing(Write&& write) const {
+    std::optional<SharedHold> hold;
+    if (listed_) hold.emplace();
+    return write();
+  }
+  // Runs close(), which closes handle, and drops the handle from the list in
+  // the same exclusive hold when listed; returns what close() returns.
+  template <typename Close>
+  auto Closing(std::intptr_t handle, Close&& close) {
+    std::optional<ExclusiveHold> hold;
+    if (listed_) hold.emplace();
+    auto result = close();
+    if (listed_) DropFile(handle);
+    listed_ = false;
+    return result;
+  }
+
+ private:
+  bool listed_ = false;
+};
+
+// A ChildProcess's place on the list, kept by the child's owner: listed from
+// a successful start until the child is reaped.
+class ListedChild {
+ public:
+  // Runs spawn(), which starts the child and returns whether it did, and
+  // lists owner when it did, all in one exclusive hold; once an interrupt
+  // has been noted spawn is not run and the start fails.
+  template <typename Spawn>
+  bool Start(ChildProcess* owner, Spawn&& spawn) {
+    ExclusiveHold hold;
+    if (InterruptCause() != 0 || !spawn()) return false;
+    AddChild(owner);
+    listed_ = true;
+    return true;
+  }
+  // Drops owner from the list, if it is listed.
+  void Drop(ChildProcess* owner) {
+    if (!listed_) return;
+    ExclusiveHold hold;
+    DropChild(owner);
+    listed_ = false;
+  }
+
+ private:
+  bool listed_ = false;
+};
+
+// The clean-up: takes the lock for good, ends every listed child, closes
+// every listed file, removes every listed directory (ignoring the removal's
+// errors), takes the status line's lock for good and clears the line, writes
+// "error: interrupted" and a line end to standard error and ends the process
+// through EndProcess. Called by the platform's interrupt handling after
+// NoteInterrupt.
 [[noreturn]] void CleanUpAndEnd();
 
 // Supplied by each platform's interrupt.cpp.
-// Closes a registered file's handle or descriptor.
+// Closes a listed file's handle or descriptor.
 void CloseFile(std::intptr_t handle);
 // Ends the process the way that platform's programs end on that cause.
 [[noreturn]] void EndProcess(int cause);

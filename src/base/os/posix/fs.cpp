@@ -13,11 +13,10 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
-#include <optional>
-#include <random>
 #include <system_error>
 #include <utility>
 
+#include "base/os/common/dirs.h"
 #include "base/os/common/files.h"
 #include "base/os/common/registry.h"
 #include "base/os/posix/errors.h"
@@ -110,55 +109,53 @@ Result<bool> PathExists(const std::string& path) {
   return pathError("lstat", path, errno);
 }
 
-Status MkdirAll(const std::string& path, unsigned mode) {
+namespace common {
+
+struct DirMaker::State {
+  mode_t mode;
+};
+
+DirMaker::DirMaker(unsigned mode) : state_(std::make_unique<State>(State{static_cast<mode_t>(mode)})) {}
+DirMaker::~DirMaker() = default;
+
+const std::string& DirMaker::unprepared() const {
+  static const std::string kPrepared;
+  return kPrepared;
+}
+
+DirMade DirMaker::Make(const std::string& path) const {
+  if (::mkdir(path.c_str(), state_->mode) == 0) return {};
+  const int err = errno;
+  return {err == EEXIST ? DirMade::kExists : DirMade::kFailed, posix::ErrnoText(err)};
+}
+
+Standing LookUp(const std::string& path, bool followLink) {
   struct stat st {};
-  if (::stat(path.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) return {};
-    return pathError("mkdir", path, ENOTDIR);
-  }
+  if ((followLink ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return Standing::kNothing;
+  return S_ISDIR(st.st_mode) ? Standing::kDirectory : Standing::kOther;
+}
+
+std::string NotADirectory() { return posix::ErrnoText(ENOTDIR); }
+
+std::string ParentDir(const std::string& path) {
   std::size_t end = path.size();
   while (end > 0 && path[end - 1] == '/') --end;
   std::size_t start = end;
   while (start > 0 && path[start - 1] != '/') --start;
-  if (start > 1) {
-    if (auto parent = MkdirAll(path.substr(0, start - 1), mode); !parent) return parent;
-  }
-  if (::mkdir(path.c_str(), static_cast<mode_t>(mode)) != 0) {
-    const int err = errno;
-    // Someone else may have made it meanwhile, or the path ends in "." or "..".
-    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return {};
-    return pathError("mkdir", path, err);
-  }
-  return {};
+  return start > 1 ? path.substr(0, start - 1) : std::string();
 }
 
-Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned mode) {
-  std::random_device rd;
-  std::uniform_int_distribution<std::uint32_t> draw;
-  for (int attempt = 0; attempt < 10000; ++attempt) {
-    const std::string dir = JoinPath(parent, prefix + std::to_string(draw(rd)));
-    if (::mkdir(dir.c_str(), static_cast<mode_t>(mode)) == 0) return dir;
-    if (errno != EEXIST) return pathError("mkdir", dir, errno);
-  }
-  return pathError("mkdirtemp", JoinPath(parent, prefix + "*"), EEXIST);
-}
+}  // namespace common
 
 struct NewFile::State {
   int fd = -1;
   std::string path;
-  // Listed for the interrupt clean-up while open (see registerForInterrupt).
-  bool registered = false;
+  common::ListedFile listing;
 
-  // Closes the descriptor, unlisting it in the same step when registered;
-  // 0 or the close's errno.
+  // Closes the descriptor; 0 or the close's errno.
   int close() {
     const int was = std::exchange(fd, -1);
-    std::optional<common::ExclusiveHold> hold;
-    if (registered) hold.emplace();
-    const int err = ::close(was) == 0 ? 0 : errno;
-    if (registered) common::DropFile(was);
-    registered = false;
-    return err;
+    return listing.Closing(was, [was] { return ::close(was) == 0 ? 0 : errno; });
   }
 };
 
@@ -176,21 +173,13 @@ Status NewFile::Create(const std::string& path, unsigned mode) {
   return {};
 }
 
-void NewFile::registerForInterrupt() {
-  common::AddFile(state_->fd);
-  state_->registered = true;
-}
+void NewFile::registerForInterrupt() { state_->listing.List(state_->fd); }
 
 Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    ssize_t n;
-    {
-      // A piece at a time, so that an interrupt waits for one piece at most.
-      std::optional<common::SharedHold> hold;
-      if (state_->registered) hold.emplace();
-      n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
-    }
+    const ssize_t n = state_->listing.Writing(
+        [&] { return ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk)); });
     if (n < 0) {
       if (errno == EINTR) continue;
       return pathError("write", state_->path, errno);

@@ -161,10 +161,7 @@ struct ChildProcess::State {
   std::size_t sent = 0;
   bool closeInput = false;
   std::string errorTail;
-  // Whether the owner is listed for the interrupt clean-up: from the start
-  // until the child is reaped. Changed under the clean-up's lock, by the
-  // owner's thread only.
-  bool listed = false;
+  common::ListedChild listing;
 
   void closeInputIfDone() {
     if (closeInput && sent == pending.size()) in.reset();
@@ -172,12 +169,6 @@ struct ChildProcess::State {
   void sendSome();
   void pumpOnce(std::string& sink);
   int reap(int& status);
-  void unlist(ChildProcess* owner) {
-    if (!listed) return;
-    common::ExclusiveHold hold;
-    common::DropChild(owner);
-    listed = false;
-  }
 };
 
 // Waits for the child's end and reaps it; 0, or the errno of the failed wait.
@@ -332,25 +323,18 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
   posix_spawnattr_setsigdefault(&attr, &defaults);
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
-  pid_t pid = -1;
-  int spawnErr = EINTR;
-  {
-    // Started and listed in one step, and none once an interrupt's clean-up
-    // may have ended the children.
-    common::ExclusiveHold hold;
-    if (common::InterruptCause() == 0) {
-      spawnErr = ::posix_spawn(&pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
-    }
-    if (spawnErr == 0) {
-      std::lock_guard<std::mutex> lock(s.reapMutex);
-      s.pid = pid;
-      common::AddChild(this);
-      s.listed = true;
-    }
-  }
+  int spawnErr = EINTR;  // the failure when an interrupt came first
+  const bool started = s.listing.Start(this, [&] {
+    pid_t pid = -1;
+    spawnErr = ::posix_spawn(&pid, s.program.c_str(), &actions, &attr, argv.data(), envp.data());
+    if (spawnErr != 0) return false;
+    std::lock_guard<std::mutex> lock(s.reapMutex);
+    s.pid = pid;
+    return true;
+  });
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
-  if (spawnErr != 0) {
+  if (!started) {
     s.in.reset();
     s.out.reset();
     s.err.reset();
@@ -410,7 +394,7 @@ ProcessResult ChildProcess::Wait() {
 
   int status = 0;
   const int err = s.reap(status);
-  s.unlist(this);
+  s.listing.Drop(this);
   if (err != 0) {
     result.started = false;
     result.startError = "wait " + s.program + ": " + posix::ErrnoText(err);
@@ -433,7 +417,7 @@ void ChildProcess::Kill() {
     int status = 0;
     s.reap(status);
   }
-  s.unlist(this);
+  s.listing.Drop(this);
   s.in.reset();
   s.out.reset();
   s.err.reset();

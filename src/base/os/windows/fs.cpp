@@ -6,12 +6,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <optional>
-#include <random>
 #include <string>
 #include <string_view>
 #include <utility>
 
+#include "base/os/common/dirs.h"
 #include "base/os/common/files.h"
 #include "base/os/common/registry.h"
 #include "base/os/fs.h"
@@ -169,64 +168,59 @@ Result<bool> PathExists(const std::string& path) {
   return pathError("lstat", path, err);
 }
 
-Status MkdirAll(const std::string& path, unsigned mode) {
-  const std::wstring wide = SystemPath(path);
-  DWORD attrs = GetFileAttributesW(wide.c_str());
-  if (attrs != INVALID_FILE_ATTRIBUTES) {
-    if ((attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
-    return pathError("mkdir", path, ERROR_DIRECTORY);
+namespace common {
+
+struct DirMaker::State {
+  explicit State(unsigned mode) : security(mode, true) {
+    if (!security.ok()) unprepared = errorText(security.error());
   }
+  NewFileSecurity security;
+  std::string unprepared;
+};
+
+DirMaker::DirMaker(unsigned mode) : state_(std::make_unique<State>(mode)) {}
+DirMaker::~DirMaker() = default;
+
+const std::string& DirMaker::unprepared() const { return state_->unprepared; }
+
+DirMade DirMaker::Make(const std::string& path) const {
+  if (CreateDirectoryW(SystemPath(path).c_str(), state_->security.attributes()) != 0) return {};
+  const DWORD err = GetLastError();
+  return {err == ERROR_ALREADY_EXISTS ? DirMade::kExists : DirMade::kFailed, errorText(err)};
+}
+
+Standing LookUp(const std::string& path, bool) {
+  const DWORD attrs = GetFileAttributesW(SystemPath(path).c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES) return Standing::kNothing;
+  return (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0 ? Standing::kDirectory : Standing::kOther;
+}
+
+std::string NotADirectory() { return errorText(ERROR_DIRECTORY); }
+
+std::string ParentDir(const std::string& path) {
   std::size_t end = path.size();
   while (end > 0 && isSeparator(path[end - 1])) --end;
   std::size_t start = end;
   while (start > 0 && !isSeparator(path[start - 1])) --start;
-  if (start > 1) {
-    std::string parent = path.substr(0, start - 1);
-    // "C:" alone means the current directory of drive C, not its root.
-    if (parent.size() == 2 && parent[1] == ':') parent += '\\';
-    if (auto made = MkdirAll(parent, mode); !made) return made;
-  }
-  NewFileSecurity security(mode, true);
-  if (!security.ok()) return pathError("mkdir", path, security.error());
-  if (CreateDirectoryW(wide.c_str(), security.attributes()) == 0) {
-    const DWORD err = GetLastError();
-    attrs = GetFileAttributesW(wide.c_str());
-    if (attrs != INVALID_FILE_ATTRIBUTES && (attrs & FILE_ATTRIBUTE_DIRECTORY) != 0) return {};
-    return pathError("mkdir", path, err);
-  }
-  return {};
+  if (start <= 1) return {};
+  std::string parent = path.substr(0, start - 1);
+  // "C:" alone means the current directory of drive C, not its root.
+  if (parent.size() == 2 && parent[1] == ':') parent += '\\';
+  return parent;
 }
 
-Result<std::string> MakeUniqueDir(const std::string& parent, const std::string& prefix, unsigned mode) {
-  NewFileSecurity security(mode, true);
-  if (!security.ok()) return pathError("mkdir", JoinPath(parent, prefix + "*"), security.error());
-  std::random_device rd;
-  std::uniform_int_distribution<std::uint32_t> draw;
-  for (int attempt = 0; attempt < 10000; ++attempt) {
-    const std::string dir = JoinPath(parent, prefix + std::to_string(draw(rd)));
-    if (CreateDirectoryW(SystemPath(dir).c_str(), security.attributes()) != 0) return dir;
-    const DWORD err = GetLastError();
-    if (err != ERROR_ALREADY_EXISTS) return pathError("mkdir", dir, err);
-  }
-  return pathError("mkdirtemp", JoinPath(parent, prefix + "*"), ERROR_ALREADY_EXISTS);
-}
+}  // namespace common
 
 struct NewFile::State {
   HANDLE file = INVALID_HANDLE_VALUE;
   std::string path;
-  // Listed for the interrupt clean-up while open (see registerForInterrupt).
-  bool registered = false;
+  common::ListedFile listing;
 
-  // Closes the handle, unlisting it in the same step when registered; 0 or
-  // the close's error code.
+  // Closes the handle; 0 or the close's error code.
   DWORD close() {
     const HANDLE was = std::exchange(file, INVALID_HANDLE_VALUE);
-    std::optional<common::ExclusiveHold> hold;
-    if (registered) hold.emplace();
-    const DWORD err = CloseHandle(was) != 0 ? 0 : GetLastError();
-    if (registered) common::DropFile(reinterpret_cast<std::intptr_t>(was));
-    registered = false;
-    return err;
+    return listing.Closing(reinterpret_cast<std::intptr_t>(was),
+                           [was] { return CloseHandle(was) != 0 ? DWORD{0} : GetLastError(); });
   }
 };
 
@@ -250,23 +244,16 @@ Status NewFile::Create(const std::string& path, unsigned mode) {
   return {};
 }
 
-void NewFile::registerForInterrupt() {
-  common::AddFile(reinterpret_cast<std::intptr_t>(state_->file));
-  state_->registered = true;
-}
+void NewFile::registerForInterrupt() { state_->listing.List(reinterpret_cast<std::intptr_t>(state_->file)); }
 
 Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kIoChunk));
     DWORD n = 0;
-    DWORD err = 0;
-    {
-      // A piece at a time, so that an interrupt waits for one piece at most.
-      std::optional<common::SharedHold> hold;
-      if (state_->registered) hold.emplace();
-      if (::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) == 0) err = GetLastError();
-    }
+    const DWORD err = state_->listing.Writing([&] {
+      return ::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) != 0 ? DWORD{0} : GetLastError();
+    });
     if (err != 0) return pathError("write", state_->path, err);
     done += n;
   }

@@ -268,17 +268,7 @@ struct ChildProcess::State {
   bool stopWriting = false;  // the child is gone: drop the queue
   std::thread writer, errReader;
   std::string errorTail;
-  // Whether the owner is listed for the interrupt clean-up: from the start
-  // until the child has ended. Changed under the clean-up's lock, by the
-  // owner's thread only.
-  bool listed = false;
-
-  void unlist(ChildProcess* owner) {
-    if (!listed) return;
-    common::ExclusiveHold hold;
-    common::DropChild(owner);
-    listed = false;
-  }
+  common::ListedChild listing;
 
   void writeLoop() {
     std::string chunk;
@@ -376,21 +366,13 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
   // are made to give way too, as Linux children inherit the thread's nice
   // value. (THREAD_PRIORITY_ERROR_RETURN, a failure, is above normal.)
   if (GetThreadPriority(GetCurrentThread()) < THREAD_PRIORITY_NORMAL) flags |= BELOW_NORMAL_PRIORITY_CLASS;
-  {
-    // Started, put in its job and listed in one step, and none once an
-    // interrupt's clean-up may have ended the children.
-    common::ExclusiveHold hold;
-    BOOL created = FALSE;
-    DWORD createError = ERROR_OPERATION_ABORTED;
-    if (common::InterruptCause() == 0) {
-      created = CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
-                               &si.StartupInfo, &pi);
+  DWORD createError = ERROR_OPERATION_ABORTED;  // the failure when an interrupt came first
+  // Put in its job in the same step as it is started and listed.
+  const bool created = s.listing.Start(this, [&] {
+    if (!CreateProcessW(application.c_str(), line.data(), nullptr, nullptr, TRUE, flags, block.data(), nullptr,
+                        &si.StartupInfo, &pi)) {
       createError = GetLastError();
-    }
-    DeleteProcThreadAttributeList(attrs);
-    if (!created) {
-      SetLastError(createError);
-      return startFailed("fork/exec");
+      return false;
     }
     std::lock_guard<std::mutex> lock(s.handleMutex);
     *s.process.out() = pi.hProcess;
@@ -402,8 +384,12 @@ bool ChildProcess::Start(const Command& command, std::string& startError) {
         !AssignProcessToJobObject(s.job.get(), pi.hProcess)) {
       s.job.reset();
     }
-    common::AddChild(this);
-    s.listed = true;
+    return true;
+  });
+  DeleteProcThreadAttributeList(attrs);
+  if (!created) {
+    SetLastError(createError);
+    return startFailed("fork/exec");
   }
   ResumeThread(pi.hThread);
   CloseHandle(pi.hThread);
@@ -467,7 +453,7 @@ ProcessResult ChildProcess::Wait() {
     std::lock_guard<std::mutex> lock(s.handleMutex);
     s.reaped = true;
   }
-  s.unlist(this);
+  s.listing.Drop(this);
   s.joinThreads();
   result.errorOutput = std::move(s.errorTail);
   DWORD code = 0;
@@ -490,7 +476,7 @@ void ChildProcess::Kill() {
     std::lock_guard<std::mutex> lock(s.handleMutex);
     s.reaped = true;
   }
-  s.unlist(this);
+  s.listing.Drop(this);
   // The child is gone, so a write or read in progress on another thread fails
   // and the threads end.
   s.joinThreads();
