@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "audit/ingest/columns.h"
 #include "gen/random.h"
 
 namespace tallowmere::bench {
@@ -44,7 +46,8 @@ class Writer {
  public:
   Writer(char delimiter, bool crlf) : delimiter_(delimiter), eol_(crlf ? "\r\n" : "\n") {}
   // Cells in header order; record_kind first.
-  void row(std::initializer_list<std::string_view> cells) {
+  void row(std::initializer_list<std::string_view> cells) { row(std::span(cells.begin(), cells.size())); }
+  void row(std::span<const std::string_view> cells) {
     bool first = true;
     for (std::string_view c : cells) {
       if (!first) out += delimiter_;
@@ -66,10 +69,9 @@ std::string GenerateExtract(const ExtractGenOptions& o) {
   Writer w(o.delimiter, o.crlf);
   Random rng{o.seed};
   w.out.reserve(o.events * 190 + o.objectsPerLibrary * 3 * 60 + 4096);
-  w.row({"record_kind", "entry_type", "entry_timestamp", "sequence_number", "user_name", "qualified_job_name",
-         "job_user", "program_library", "program_name", "remote_address", "system_name", "object_library",
-         "object_name", "object_type", "receiver_library", "receiver_name", "attach_ts", "detach_ts", "key", "value",
-         "previous_library", "previous_name"});
+  std::array<std::string_view, audit::kKnownColumns> header;
+  for (std::size_t c = 0; c < header.size(); ++c) header[c] = audit::ColumnName(static_cast<audit::Col>(c));
+  w.row(header);
   auto meta = [&](std::string_view key, std::string_view value) {
     w.row({"meta", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", key, value, "", ""});
   };

@@ -9,11 +9,10 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <optional>
-#include <random>
 
 #include "support/files.h"
+#include "support/temp_dir.h"
 
 namespace tallowmere::base::os {
 namespace {
@@ -22,21 +21,8 @@ namespace fs = std::filesystem;
 
 class StagingDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::random_device rd;
-    root_ = fs::temp_directory_path() / ("tm-staging-" + std::to_string(rd()));
-    fs::create_directory(root_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(root_, ec);
-  }
   std::string at(const std::string& rel) const { return (root_ / rel).string(); }
   std::vector<std::string> entries() const { return testing::Entries(root_); }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  }
   // A staging directory holding one closed file.
   StagingDir filled() const {
     auto dir = StagingDir::Make(root_.string(), ".tallowmere-", 0700);
@@ -48,7 +34,8 @@ class StagingDirTest : public ::testing::Test {
     return std::move(*dir);
   }
 
-  fs::path root_;
+  testing::TempDir scratch_;
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(StagingDirTest, FailedRenameLeavesTheTargetAloneAndTheEndRemovesTheDirectory) {
@@ -63,11 +50,11 @@ TEST_F(StagingDirTest, FailedRenameLeavesTheTargetAloneAndTheEndRemovesTheDirect
       EXPECT_EQ(renamed.error().rfind("rename " + staged + " " + at(name) + ": ", 0), 0U) << renamed.error();
     }
     EXPECT_EQ(dir.path(), staged);
-    EXPECT_EQ(read(fs::path(staged) / "report.html"), "<html>");
+    EXPECT_EQ(testing::ReadFileBytes(fs::path(staged) / "report.html"), "<html>");
   }
   EXPECT_EQ(entries(), (std::vector<std::string>{"empty", "file"}));
   EXPECT_TRUE(fs::is_empty(root_ / "empty"));
-  EXPECT_EQ(read(root_ / "file"), "old");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "file"), "old");
 }
 
 TEST_F(StagingDirTest, RenamedDirectoryIsNoLongerTheOwners) {
@@ -79,7 +66,7 @@ TEST_F(StagingDirTest, RenamedDirectoryIsNoLongerTheOwners) {
     EXPECT_FALSE(dir.Create("late.txt", 0600).ok());
   }
   EXPECT_EQ(entries(), std::vector<std::string>{"out"});
-  EXPECT_EQ(read(root_ / "out" / "report.html"), "<html>");
+  EXPECT_EQ(testing::ReadFileBytes(root_ / "out" / "report.html"), "<html>");
 }
 
 TEST_F(StagingDirTest, MoveHandsTheDirectoryOn) {
@@ -89,7 +76,7 @@ TEST_F(StagingDirTest, MoveHandsTheDirectoryOn) {
     second.emplace(std::move(first));
   }
   ASSERT_EQ(entries().size(), 1U);
-  EXPECT_EQ(read(fs::path(second->path()) / "report.html"), "<html>");
+  EXPECT_EQ(testing::ReadFileBytes(fs::path(second->path()) / "report.html"), "<html>");
   second.reset();
   EXPECT_EQ(entries(), std::vector<std::string>{});
 }

@@ -4,9 +4,7 @@
 // partial output directory behind.
 #include <gtest/gtest.h>
 #ifndef _WIN32
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -26,19 +24,8 @@
 #include "cli/run_fixture.h"
 #include "support/spawn.h"
 
-#ifndef _WIN32
-extern char** environ;
-#endif
-
 namespace tallowmere::testing {
 namespace {
-
-// An extract whose report is far larger than 64 KiB.
-std::string largeExtract(int events) {
-  audit::testing::ExtractBuilder b = ValidExtract();
-  for (int i = 0; i < events; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
-  return b.Build();
-}
 
 // A small tmpfs mounted for the scope, when the system lets the test mount.
 class SmallFileSystem {
@@ -68,7 +55,7 @@ TEST(Faults, OutputFileSystemFillsUpDuringPublication) {
   SmallFileSystem tmpfs(small);
   if (!tmpfs.mounted()) GTEST_SKIP() << "cannot mount a tmpfs here (needs root outside a restricting container)";
 
-  const std::string e = dir.Write("extract.csv", largeExtract(2000));
+  const std::string e = dir.Write("extract.csv", LargeExtract(2000));
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
   const fs::path target = small / "out";
   const RunResult r = RunCli({"report", "--extract", e, "--config", c, "--out", target.string()});
@@ -111,20 +98,9 @@ TEST(Faults, StagingDirectoryOfAKilledRunIsNeitherRemovedNorReused) {
 }
 
 #ifndef _WIN32
-// Starts the program on its own, output discarded.
-pid_t spawnReport(const std::vector<std::string>& args) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-  const pid_t pid = SpawnProgram(TM_BINARY, args, actions);
-  posix_spawn_file_actions_destroy(&actions);
-  return pid;
-}
-
 TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
   TempDir dir;
-  const std::string e = dir.Write("extract.csv", largeExtract(4000));
+  const std::string e = dir.Write("extract.csv", LargeExtract(4000));
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
 
   int caughtStaging = 0;
@@ -136,7 +112,8 @@ TEST(Faults, RunKilledDuringPublicationLeavesNoPartialTarget) {
     const fs::path parent = dir.path() / ("p" + std::to_string(attempt));
     fs::create_directories(parent);
     const fs::path target = parent / "out";
-    const pid_t pid = spawnReport({"report", "--extract", e, "--config", c, "--out", target.string()});
+    const pid_t pid = SpawnProgram({"report", "--extract", e, "--config", c, "--out", target.string()},
+                                   Sink::File("/dev/null"), Sink::File("/dev/null"));
     ASSERT_GT(pid, 0);
 
     // Wait for publication to begin (the staging directory appears), then

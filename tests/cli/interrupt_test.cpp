@@ -5,9 +5,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,8 +20,6 @@
 #include "base/digest.h"
 #include "cli/run_fixture.h"
 #include "support/spawn.h"
-
-extern char** environ;
 
 namespace tallowmere::testing {
 namespace {
@@ -40,23 +36,8 @@ Started start(const std::vector<std::string>& args, const fs::path& streams, con
   Started s;
   s.out = streams.string() + ".out";
   s.err = streams.string() + ".err";
-  std::vector<std::string> envCopy = env;
-  std::vector<char*> cenv;
-  for (std::string& e : envCopy) cenv.push_back(e.data());
-  cenv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, s.out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addopen(&actions, 2, s.err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  s.pid = SpawnProgram(TM_BINARY, args, actions, cenv.data());
-  posix_spawn_file_actions_destroy(&actions);
+  s.pid = SpawnProgram(args, Sink::File(s.out.string()), Sink::File(s.err.string()), env);
   return s;
-}
-
-std::vector<std::string> ownEnvironment() {
-  std::vector<std::string> env;
-  for (char** p = environ; *p != nullptr; ++p) env.emplace_back(*p);
-  return env;
 }
 
 // Whether the process catches SIGINT yet, read from /proc: the moment from
@@ -75,9 +56,7 @@ bool catchesInterrupts(pid_t pid) {
 }
 
 bool procAvailable() {
-  std::ifstream status("/proc/self/status");
-  std::string text((std::istreambuf_iterator<char>(status)), {});
-  return text.find("SigCgt:") != std::string::npos;
+  return ReadFileBytes("/proc/self/status").find("SigCgt:") != std::string::npos;
 }
 
 // Waits until the started program handles interrupts; false if that never
@@ -91,18 +70,6 @@ bool waitUntilHandling(pid_t pid) {
   return true;
 }
 
-int waitFor(pid_t pid) {
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
-  return status;
-}
-
-std::string readAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), {});
-}
-
 // What a run left: "nothing", "complete" or a description of the fault.
 // Nothing: killed by the signal, having said so, and no trace beside the
 // target. Complete: the four files, each output matching the manifest's
@@ -110,7 +77,7 @@ std::string readAll(const fs::path& p) {
 // after publication) the signal's.
 std::string outcome(const Started& run, int status, int signal, const fs::path& target) {
   const fs::path parent = target.parent_path();
-  const std::string err = readAll(run.err);
+  const std::string err = ReadFileBytes(run.err);
   const bool killed = WIFSIGNALED(status) && WTERMSIG(status) == signal;
   const bool cleanExit = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   std::ostringstream fault;
@@ -121,23 +88,15 @@ std::string outcome(const Started& run, int status, int signal, const fs::path& 
     return fault.str().empty() ? "nothing" : fault.str();
   }
   if (Entries(target) != kFourOutputs) fault << "target holds " << ::testing::PrintToString(Entries(target)) << "; ";
-  const std::string manifest = readAll(target / "manifest.json");
+  const std::string manifest = ReadFileBytes(target / "manifest.json");
   for (const char* name : {"findings.csv", "report.html", "summary.json"}) {
-    const std::string entry = "\"" + std::string(name) + "\": \"" + base::digest(readAll(target / name)) + "\"";
+    const std::string entry = "\"" + std::string(name) + "\": \"" + base::digest(ReadFileBytes(target / name)) + "\"";
     if (manifest.find(entry) == std::string::npos) fault << name << " does not match the manifest; ";
   }
   if (!(cleanExit && err.empty()) && !(killed && err == "error: interrupted\n")) {
     fault << "published, but status " << status << " and stderr " << ::testing::PrintToString(err) << "; ";
   }
   return fault.str().empty() ? "complete" : fault.str();
-}
-
-// An extract whose run takes a noticeable time, most of it making the
-// output files.
-std::string largeExtract(int events) {
-  audit::testing::ExtractBuilder b = ValidExtract();
-  for (int i = 0; i < events; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
-  return b.Build();
 }
 
 class InterruptTest : public ::testing::Test {
@@ -149,9 +108,9 @@ class InterruptTest : public ::testing::Test {
 
 TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
   TempDir dir;
-  const std::string e = dir.Write("extract.csv", largeExtract(20000));
+  const std::string e = dir.Write("extract.csv", LargeExtract(20000));
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
-  const std::vector<std::string> env = ownEnvironment();
+  const std::vector<std::string> env = OwnEnvironment();
   int runs = 0;
   auto report = [&](const fs::path& target) {
     return start({"report", "--extract", e, "--config", c, "--out", target.string()},
@@ -164,7 +123,7 @@ TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
   ASSERT_GT(whole.pid, 0);
   ASSERT_TRUE(waitUntilHandling(whole.pid));
   const auto handling = Clock::now();
-  const int wholeStatus = waitFor(whole.pid);
+  const int wholeStatus = WaitForProgram(whole.pid);
   const auto length = Clock::now() - handling;
   ASSERT_EQ(outcome(whole, wholeStatus, 0, dir.path() / "whole" / "out"), "complete");
 
@@ -207,7 +166,7 @@ TEST_F(InterruptTest, LeavesNothingOrTheCompleteDirectoryWhateverTheMoment) {
     }
     if (!ended) {
       ::kill(run.pid, strike.signal);  // a run that has ended already is still unreaped
-      status = waitFor(run.pid);
+      status = WaitForProgram(run.pid);
     }
     const std::string result = outcome(run, status, strike.signal, target);
     EXPECT_TRUE(result == "nothing" || result == "complete") << "strike " << i << ": " << result;
@@ -234,7 +193,7 @@ TEST_F(InterruptTest, EndsTheGitChildren) {
   const std::string e = dir.Write("extract.csv", ValidExtract().Build());
   const std::string c = dir.Write("tallowmere.yaml", kValidConfig);
   std::vector<std::string> env;
-  for (const std::string& entry : ownEnvironment()) {
+  for (const std::string& entry : OwnEnvironment()) {
     if (entry.rfind("PATH=", 0) != 0) env.push_back(entry);
   }
   env.push_back("PATH=" + bin.str() + ":/usr/bin:/bin");
@@ -245,18 +204,17 @@ TEST_F(InterruptTest, EndsTheGitChildren) {
   ASSERT_GT(run.pid, 0);
 
   const auto deadline = Clock::now() + std::chrono::minutes(1);
-  while (readAll(pids).empty() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (ReadFileBytes(pids).empty() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   pid_t git = 0;
-  std::istringstream(readAll(pids)) >> git;
+  std::istringstream(ReadFileBytes(pids)) >> git;
   ASSERT_GT(git, 0) << "git never started";
   ::kill(run.pid, SIGINT);
-  const int status = waitFor(run.pid);
+  const int status = WaitForProgram(run.pid);
   EXPECT_EQ(outcome(run, status, SIGINT, target), "nothing");
 
   // Gone, or a zombie waiting for init to reap what the program left it.
   auto running = [&] {
-    std::ifstream stat("/proc/" + std::to_string(git) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), {});
+    const std::string text = ReadFileBytes("/proc/" + std::to_string(git) + "/stat");
     const std::size_t end = text.rfind(')');
     return end != std::string::npos && end + 2 < text.size() && text[end + 2] != 'Z';
   };

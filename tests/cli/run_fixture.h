@@ -68,6 +68,15 @@ inline audit::testing::ExtractBuilder ValidExtract(const audit::testing::Cells& 
   return b;
 }
 
+// ValidExtract with `events` more events, from 5000 users in turn: a run
+// that takes a noticeable time, most of it making the output files, whose
+// report is far larger than 64 KiB from 2000 events on.
+inline std::string LargeExtract(int events) {
+  audit::testing::ExtractBuilder b = ValidExtract();
+  for (int i = 0; i < events; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
+  return b.Build();
+}
+
 struct ReportRun {
   RunResult result;
   fs::path out;

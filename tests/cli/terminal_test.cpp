@@ -10,7 +10,6 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -22,8 +21,6 @@
 
 #include "cli/run_fixture.h"
 #include "support/spawn.h"
-
-extern char** environ;
 
 namespace tallowmere::testing {
 namespace {
@@ -67,12 +64,7 @@ Ran runProgram(const std::vector<std::string>& args, bool terminal, const std::s
     errWrite = errPipe[1];
   }
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, errWrite, 2);
-  const pid_t pid = SpawnProgram(TM_BINARY, args, actions);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t pid = SpawnProgram(args, Sink::Descriptor(outPipe[1]), Sink::Descriptor(errWrite));
   ::close(outPipe[1]);
   ::close(errWrite);
   if (pid < 0) {
@@ -111,8 +103,7 @@ Ran runProgram(const std::vector<std::string>& args, bool terminal, const std::s
       sent = true;
     }
   }
-  while (::waitpid(pid, &ran.status, 0) < 0 && errno == EINTR) {
-  }
+  ran.status = WaitForProgram(pid);
   return ran;
 }
 
@@ -149,19 +140,13 @@ void expectLinesClearedBefore(const std::string& err, const std::string& tail) {
   EXPECT_GE(blanks.size(), last.find_last_not_of(' ') + 1) << "the last line is not wholly cleared";
 }
 
-// A run long enough that the line is drawn more than once and an interrupt
-// meets it under way. The line is read from the stages every 150 ms, so a
-// run must last several of those on a fast machine: 20,000 events took
-// about 0.15 s here, too short to be drawn at all.
-std::string largeExtract() {
-  audit::testing::ExtractBuilder b = ValidExtract();
-  for (int i = 0; i < 150000; ++i) b.Event({{"user_name", "U" + std::to_string(i % 5000)}});
-  return b.Build();
-}
-
 TEST(TerminalTest, TheProgressLineIsDrawnAndClearedBeforeTheRunsOwnLines) {
   TempDir dir;
-  const std::string extract = dir.Write("extract.csv", largeExtract());
+  // Long enough that the line is drawn more than once and an interrupt meets
+  // it under way. The line is read from the stages every 150 ms, so a run
+  // must last several of those on a fast machine: 20,000 events took about
+  // 0.15 s here, too short to be drawn at all.
+  const std::string extract = dir.Write("extract.csv", LargeExtract(150000));
   const std::string config = dir.Write("tallowmere.yaml", kValidConfig);
   const std::string out = (dir.path() / "out").string();
   const std::vector<std::string> args = {"report", "--extract", extract, "--config", config, "--out", out};

@@ -4,22 +4,30 @@
 // in the order added, from line 2 on; the standard metadata rows follow them,
 // with event_count counted from the event rows unless set.
 #include <cctype>
+#include <cstddef>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "audit/ingest/columns.h"
+
 namespace tallowmere::audit::testing {
 
 using Cells = std::map<std::string, std::string>;
 
+// The reader's own column names in its order: the required ones, then the
+// two optional ones.
+inline std::vector<std::string> KnownColumns() {
+  std::vector<std::string> columns;
+  for (std::size_t c = 0; c < kKnownColumns; ++c) columns.emplace_back(ColumnName(static_cast<Col>(c)));
+  return columns;
+}
+
 class ExtractBuilder {
  public:
   ExtractBuilder() {
-    columns_ = {"record_kind", "entry_type", "entry_timestamp", "sequence_number", "user_name",
-                "qualified_job_name", "job_user", "program_library", "program_name", "remote_address",
-                "system_name", "object_library", "object_name", "object_type", "receiver_library",
-                "receiver_name", "attach_ts", "detach_ts", "key", "value", "previous_library", "previous_name"};
+    columns_ = KnownColumns();
     meta_ = {{"script_version", "1"},
              {"window_start", "2025-03-03 00:00:00"},
              {"window_end", "2025-03-04 00:00:00"},

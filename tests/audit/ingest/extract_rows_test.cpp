@@ -11,6 +11,7 @@ namespace {
 
 using testing::Cells;
 using testing::ExtractBuilder;
+using testing::KnownColumns;
 using tallowmere::testing::ErrorText;
 using tallowmere::testing::ParisZone;
 
@@ -134,10 +135,9 @@ TEST(EventRows, Failures) {
 }
 
 TEST(EventRows, OmWithoutThePreviousColumns) {
-  std::vector<std::string> cols = {"record_kind", "entry_type", "entry_timestamp", "sequence_number", "user_name",
-                                   "qualified_job_name", "job_user", "program_library", "program_name",
-                                   "remote_address", "system_name", "object_library", "object_name", "object_type",
-                                   "receiver_library", "receiver_name", "attach_ts", "detach_ts", "key", "value"};
+  std::vector<std::string> cols = KnownColumns();
+  std::erase(cols, "previous_library");
+  std::erase(cols, "previous_name");
   EXPECT_EQ(errorOf(ExtractBuilder().Columns(cols).Event().Event({{"entry_type", "OM"}})),
             "line 3: column previous_library: required for OM events; re-export with the current extraction script");
   const Extract x = read(ExtractBuilder().Columns(cols).Event({{"entry_type", "DO"}}));

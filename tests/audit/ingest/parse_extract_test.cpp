@@ -11,6 +11,7 @@ namespace tallowmere::audit {
 namespace {
 
 using testing::ExtractBuilder;
+using testing::KnownColumns;
 using tallowmere::testing::ErrorText;
 using tallowmere::testing::kNoError;
 using tallowmere::testing::ParisZone;
@@ -25,11 +26,7 @@ std::string errorOf(std::string_view bytes) { return ErrorText(ParseExtract(byte
 
 base::Instant at(std::string_view text) { return *parseTime(text, ParisZone()); }
 
-const std::vector<std::string> kColumns = {
-    "record_kind", "entry_type", "entry_timestamp", "sequence_number", "user_name",
-    "qualified_job_name", "job_user", "program_library", "program_name", "remote_address",
-    "system_name", "object_library", "object_name", "object_type", "receiver_library",
-    "receiver_name", "attach_ts", "detach_ts", "key", "value", "previous_library", "previous_name"};
+const std::vector<std::string> kColumns = KnownColumns();
 
 std::vector<std::string> without(std::vector<std::string> cols, const std::string& name) {
   std::erase(cols, name);
