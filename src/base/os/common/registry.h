@@ -41,9 +41,9 @@
 //   lock and so never signals a process that has been reaped.
 // - A POSIX signal handler touches only NoteInterrupt (one lock-free atomic)
 //   and one write to its watcher's pipe; the clean-up itself runs on the
-//   watcher thread. The Windows console handler runs on a thread the system
-//   gives it and runs the clean-up there. Either holds neither lock when it
-//   calls CleanUpAndEnd.
+//   watcher thread. The Windows console handler runs the clean-up on the
+//   thread the system calls it on. Neither holds any lock when it calls
+//   CleanUpAndEnd.
 namespace tallowmere::base::os {
 class ChildProcess;
 }  // namespace tallowmere::base::os
