@@ -45,7 +45,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
       return FailWith(err, ErrorLine("--extract and --config are required; no positional arguments"));
     }
-    return Report(opts, out, err, stages);
+    return Report(opts, out, err, stages, base::kRunPlan);
   }
   if (sample) {
     if (opts.evidence.empty() || opts.size.empty() || opts.seed.empty() || !opts.positional.empty()) {
@@ -56,7 +56,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return FailWith(err, ErrorLine("--evidence, --extract and --config are required; no positional arguments"));
   }
-  return Verify(opts, out, err, stages);
+  return Verify(opts, out, err, stages, base::kRunPlan);
 }
 
 }  // namespace tallowmere::cli

@@ -9,6 +9,7 @@
 #include "audit/git/load_git.h"
 #include "audit/records.h"
 #include "base/result.h"
+#include "base/run_plan.h"
 #include "cli/options.h"
 #include "cli/stage_table.h"
 #include "render/manifest.h"
@@ -47,6 +48,6 @@ std::string ConfigErrorLine(std::string_view path, std::string_view what);
 // takes it, so the error is always the first in this order. Only the
 // options' config, extract and repo are read. Each stage is marked in
 // `stages` as it begins and ends.
-base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages);
+base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, const base::RunPlan& plan);
 
 }  // namespace tallowmere::cli

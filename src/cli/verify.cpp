@@ -79,13 +79,14 @@ std::optional<std::string> difference(render::Output file, const render::FileCom
 
 }  // namespace
 
-int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages,
+           const base::RunPlan& plan) {
   auto evidence = render::OpenEvidence(opts.evidence);
   if (!evidence) return FailWith(err, ErrorLine(evidence.error()));
   const render::ManifestRecord& recorded = evidence->manifest;
 
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, stages, plan); !done) return FailWith(err, done.error());
   if (!inputsAgree(analysed, recorded, out)) {
     out << "not verified: the inputs are not those the evidence was made from\n";
     return kFailed;
@@ -101,7 +102,7 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable
   base::Progress* const comparing = stages.Begin(StageId::GenerateAndCompare);
   render::EvidenceComparison comparison(opts.evidence);
   if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
-                                   analysed.GitHead(), comparison, base::kRunPlan, comparing, recorded.population);
+                                   analysed.GitHead(), comparison, plan, comparing, recorded.population);
       !made) {
     return FailWith(err, ErrorLine(made.error()));
   }
