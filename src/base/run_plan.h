@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// How one `report` run shares its work among threads, the processor and the
-// heap. Every decision of the kind lives here, with the reason for it; the
+// How a run of `report` or `verify` shares its work among threads, the
+// processor and the heap. Every decision of the kind lives here, with the reason for it; the
 // code that carries one out names the member it follows.
 //
-// The run, stage by stage (cli/stages.cpp runs them in this order):
+// The run, stage by stage (cli/stages.cpp runs them in this order up to the
+// analysis; the command then generates its files):
 //
 //   read the configuration      main thread
 //   reserve the heap            main thread, before any second thread
@@ -22,10 +23,10 @@
 //   take the history            main thread waits for git
 //   finish the analysis         main thread
 //   generate and publish        main thread renders the page; findings.csv and
-//                               summary.json beside it from
+//     (or compare)              summary.json beside it from
 //                               findingsForASecondThread on; the page's second
-//                               half on another thread from
-//                               rowsForASecondThread on
+//                               half, and changes.csv with --population, each
+//                               on another thread from rowsForASecondThread on
 //
 // Results are taken where a single thread would have computed them, so the
 // files a run writes and the error it reports are the same on any number of
