@@ -4,8 +4,8 @@
 #include <cstdint>
 
 // How a run of `report` or `verify` shares its work among threads, the
-// processor and the heap. Every decision of the kind lives here, with the reason for it; the
-// code that carries one out names the member it follows.
+// processor and the heap. Every decision of the kind lives here, with the
+// reason for it; the code that carries one out names the member it follows.
 //
 // The run, stage by stage (cli/stages.cpp runs them in this order up to the
 // analysis; the command then generates its files):
