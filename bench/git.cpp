@@ -145,7 +145,7 @@ void BM_LoadGit(benchmark::State& state) {
   std::size_t commits = 0;
   const double cpu0 = tallowmere::bench::CpuSecondsWithChildren();
   for (auto _ : state) {
-    auto h = tallowmere::audit::LoadGit(c.path());
+    auto h = tallowmere::audit::LoadGit(c.path(), tallowmere::base::kRunPlan);
     if (!h.ok()) {
       state.SkipWithError(h.error().c_str());
       break;
@@ -200,7 +200,7 @@ double median(std::vector<double> v) {
   return v.empty() ? 0 : (v.size() % 2 == 1 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2);
 }
 
-// LoadGit (the default slicing: one slice per usable core) and LoadGit with
+// LoadGit (the run's plan: one slice per usable core) and LoadGit with
 // one log, each against the single git log, in turns within each iteration,
 // so that a machine shared with other work weighs on all three alike. The
 // counters are the medians of the iterations and their ratios to the log's.
@@ -213,7 +213,9 @@ void BM_LoadGitAgainstTheLog(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
   auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
   const os::Command log = singleLog(c.path());
-  const tallowmere::audit::HistorySlicing sliced = tallowmere::audit::DefaultSlicing();
+  const tallowmere::base::RunPlan& sliced = tallowmere::base::kRunPlan;
+  tallowmere::base::RunPlan oneLog;
+  oneLog.historySlices = 1;
   std::vector<double> logs, loads, singles;
   for (auto _ : state) {
     auto t = Clock::now();
@@ -226,7 +228,7 @@ void BM_LoadGitAgainstTheLog(benchmark::State& state) {
     auto h = tallowmere::audit::LoadGit(c.path(), sliced);
     loads.push_back(seconds(t));
     t = Clock::now();
-    auto one = tallowmere::audit::LoadGit(c.path(), {1, 0});
+    auto one = tallowmere::audit::LoadGit(c.path(), oneLog);
     singles.push_back(seconds(t));
     if (!h.ok() || !one.ok()) {
       state.SkipWithError(h.ok() ? one.error().c_str() : h.error().c_str());
@@ -234,7 +236,7 @@ void BM_LoadGitAgainstTheLog(benchmark::State& state) {
     }
   }
   const double log_s = median(logs);
-  state.counters["slices"] = static_cast<double>(sliced.slices);
+  state.counters["slices"] = static_cast<double>(tallowmere::audit::HistorySlices(sliced));
   state.counters["log_s"] = log_s;
   state.counters["load_s"] = median(loads);
   state.counters["one_log_load_s"] = median(singles);

@@ -1,12 +1,10 @@
 #include "support/evidence_checks.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdio>
 #include <set>
 
 #include "base/digest.h"
-#include "base/text.h"
 #include "render/generate.h"
 #include "render/memory_output.h"
 #include "render/report_css.h"
@@ -26,20 +24,16 @@ using audit::Report;
 // Inert stand-ins for input texts: U+27E6, a serial number, U+27E7. The
 // escaper leaves them as they are and the template never writes them, so in
 // the page rendered with them every occurrence marks where an input text went.
-// A placeholder may carry a fixed prefix and suffix, which the page shows
-// around it but the real text replaces: they keep map keys in the order of the
-// texts they stand for, and keep the audit levels that the page reads.
+// Serial numbers grow, so map keys made in the map's order keep that order.
 class Placeholders {
  public:
-  std::string make(std::string_view original, std::string prefix = "", std::string suffix = "") {
+  std::string make(std::string_view original) {
     if (original.empty()) return std::string();  // emptiness decides what the page shows
     char serial[16];
     std::snprintf(serial, sizeof serial, "%06zu", display_.size());
     display_.push_back(ReplaceInvalid(original, true));
-    std::string out = prefix;
-    out.append(kOpen).append(serial).append(kClose).append(suffix);
-    prefix_.push_back(std::move(prefix));
-    suffix_.push_back(std::move(suffix));
+    std::string out(kOpen);
+    out.append(serial).append(kClose);
     return out;
   }
 
@@ -60,14 +54,7 @@ class Placeholders {
       const std::size_t n = std::stoul(std::string(text.substr(0, 6)));
       if (n >= display_.size()) return false;
       text.remove_prefix(6 + kClose.size());
-      const std::string& prefix = prefix_[n];
-      if (out.size() < prefix.size() || out.compare(out.size() - prefix.size(), prefix.size(), prefix) != 0) {
-        return false;
-      }
-      out.resize(out.size() - prefix.size());
       out += display_[n];
-      if (text.substr(0, suffix_[n].size()) != suffix_[n]) return false;
-      text.remove_prefix(suffix_[n].size());
     }
     return true;
   }
@@ -75,23 +62,8 @@ class Placeholders {
  private:
   static constexpr std::string_view kOpen = "\xE2\x9F\xA6";
   static constexpr std::string_view kClose = "\xE2\x9F\xA7";
-  std::vector<std::string> display_, prefix_, suffix_;
+  std::vector<std::string> display_;
 };
-
-constexpr std::array<std::string_view, 5> kLevelWords = {"*CREATE", "*DELETE", "*OBJMGT", "*SAVRST", "*AUDLVL2"};
-
-// The words of an audit-level value that the page reads, so that the
-// placeholder page shows the same flags as the real one.
-std::string levelSuffix(std::string_view value) {
-  std::string suffix;
-  for (std::string_view word : base::SplitFields(value)) {
-    if (std::find(kLevelWords.begin(), kLevelWords.end(), word) != kLevelWords.end()) {
-      suffix += ' ';
-      suffix += word;
-    }
-  }
-  return suffix;
-}
 
 void replaceObject(Placeholders& p, audit::Object& o) {
   o.Library = p.make(o.Library);
@@ -122,17 +94,10 @@ void buildPlaceholders(const EvidenceCase& c, PlaceholderPage& out) {
     rc.Name = p.make(rc.Name);
     rc.Status = p.make(rc.Status);
   }
+  // The page marks the audit levels from cov.Levels, which stays as the
+  // analysis left it.
   std::map<std::string, std::string> sysvals;
-  for (const auto& [name, value] : c.report.Coverage.Sysvals) {
-    std::string key;
-    if (name == "QAUDLVL" || name == "QAUDLVL2") {
-      key = name;
-    } else {
-      key = p.make(name, name < "QAUDLVL" ? "0" : name < "QAUDLVL2" ? "QAUDLVL1" : "Z");
-    }
-    const bool levels = name == "QAUDLVL" || name == "QAUDLVL2";
-    sysvals.emplace(key, p.make(value, "", levels ? levelSuffix(value) : ""));
-  }
+  for (const auto& [name, value] : c.report.Coverage.Sysvals) sysvals.emplace(p.make(name), p.make(value));
   if (sysvals.size() != cov.Sysvals.size()) std::abort();  // placeholder keys must stay distinct
   cov.Sysvals = std::move(sysvals);
   std::map<std::string, std::int64_t> inventory;

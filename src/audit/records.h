@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/compact_string.h"
@@ -108,6 +109,13 @@ struct Interval {
   Instant End;
 };
 
+// An audit level a complete record needs, and whether the system values set
+// it.
+struct AuditLevel {
+  std::string_view Name;  // a static text
+  bool Set = false;
+};
+
 struct Coverage {
   Instant ObservedAt;
   Interval Window;
@@ -118,6 +126,7 @@ struct Coverage {
   // Filled by the analysis.
   std::vector<Interval> Gaps;
   std::vector<audit::Object> UnauditedObjects;
+  std::vector<AuditLevel> Levels;  // every required level, in the order checked
   std::vector<std::string> Missing;
   bool Complete = false;
 };

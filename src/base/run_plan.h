@@ -3,11 +3,12 @@
 #include <cstddef>
 #include <cstdint>
 
-// How one `report` run shares its work among threads, the processor and the
-// heap. Every decision of the kind lives here, with the reason for it; the
-// code that carries one out names the member it follows.
+// How a run of `report` or `verify` shares its work among threads, the
+// processor and the heap. Every decision of the kind lives here, with the
+// reason for it; the code that carries one out names the member it follows.
 //
-// The run, stage by stage (cli/run.cpp lists them in this order):
+// The run, stage by stage (cli/stages.cpp runs them in this order up to the
+// analysis; the command then generates its files):
 //
 //   read the configuration      main thread
 //   reserve the heap            main thread, before any second thread
@@ -22,10 +23,10 @@
 //   take the history            main thread waits for git
 //   finish the analysis         main thread
 //   generate and publish        main thread renders the page; findings.csv and
-//                               summary.json beside it from
+//     (or compare)              summary.json beside it from
 //                               findingsForASecondThread on; the page's second
-//                               half on another thread from
-//                               rowsForASecondThread on
+//                               half, and changes.csv with --population, each
+//                               on another thread from rowsForASecondThread on
 //
 // Results are taken where a single thread would have computed them, so the
 // files a run writes and the error it reports are the same on any number of
@@ -81,6 +82,15 @@ struct RunPlan {
   // The listing of the commits stays serial, and each slice holds a lookup
   // child and its cache for its merges: past this the gain is small.
   unsigned historySlicesMax = 8;
+  // Slices read at once: 0 for one per core the process may use, up to
+  // historySlicesMax; any other number is taken as it is, whatever the
+  // cores (tests, which must see the slices on any machine).
+  unsigned historySlices = 0;
+  // The first slice's log starts before the commits are listed, and the
+  // slices share what it has not read by then. Listed first, the borders
+  // fall where the listing alone puts them (tests, which then see every
+  // border); the commits read are the same either way.
+  bool historyListedFirst = false;
 };
 
 // The plan every run follows. Tests give other thresholds (0, or the

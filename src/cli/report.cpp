@@ -5,14 +5,15 @@
 
 namespace tallowmere::cli {
 
-int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
+int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages,
+           const base::RunPlan& plan) {
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, stages, plan); !done) return FailWith(err, done.error());
 
   base::Progress* const writing = stages.Begin(StageId::GenerateAndPublish);
   render::OutputDirectory directory(opts.out);
   if (auto written = render::Generate(analysed.extract->Metadata, analysed.digests, kBuildRevision,
-                                      *analysed.report, analysed.GitHead(), directory, base::kRunPlan, writing,
+                                      *analysed.report, analysed.GitHead(), directory, plan, writing,
                                       opts.population);
       !written) {
     return FailWith(err, ErrorLine(written.error()));

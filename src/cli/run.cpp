@@ -38,6 +38,8 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   const bool sample = !args.empty() && args[0] == "sample";
   if (!report && !verify && !sample) return FailWith(err, kUsage);
 
+  // The one plan of a run; the commands pass it on to every stage.
+  const base::RunPlan& plan = base::kRunPlan;
   const OptionSet& set = report ? kReportOptions : verify ? kVerifyOptions : kSampleOptions;
   Options opts;
   if (ParseOptions(set, {args.begin() + 1, args.end()}, opts, err) != ParseOutcome::Ok) return kFailed;
@@ -45,7 +47,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
       return FailWith(err, ErrorLine("--extract and --config are required; no positional arguments"));
     }
-    return Report(opts, out, err, stages);
+    return Report(opts, out, err, stages, plan);
   }
   if (sample) {
     if (opts.evidence.empty() || opts.size.empty() || opts.seed.empty() || !opts.positional.empty()) {
@@ -56,7 +58,7 @@ int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
   if (opts.evidence.empty() || opts.extract.empty() || opts.config.empty() || !opts.positional.empty()) {
     return FailWith(err, ErrorLine("--evidence, --extract and --config are required; no positional arguments"));
   }
-  return Verify(opts, out, err, stages);
+  return Verify(opts, out, err, stages, plan);
 }
 
 }  // namespace tallowmere::cli

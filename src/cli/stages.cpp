@@ -19,7 +19,7 @@ namespace {
 // the manifest needs only the digests, and at a million events the bytes
 // would add a quarter of a gigabyte to the run's peak.
 base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
-                         StageTable& stages) {
+                         StageTable& stages, const base::RunPlan& plan) {
   {
     stages.Begin(StageId::ReadExtract);
     auto bytes = base::os::ReadFile(opts.extract);
@@ -28,7 +28,7 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
     // The digests need only the bytes, which stay unchanged until taken.
     base::Deferred<render::InputDigests> digests(
-        bytes->size() >= base::kRunPlan.bytesToHashBeside,
+        bytes->size() >= plan.bytesToHashBeside,
         [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
     auto parsed = audit::ParseExtract(*bytes, *into.config, parsing);
@@ -53,7 +53,7 @@ std::string ConfigErrorLine(std::string_view path, std::string_view what) {
   return ErrorLine(std::string(path) + ": " + std::string(what));
 }
 
-base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages) {
+base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, const base::RunPlan& plan) {
   stages.Begin(StageId::ReadConfiguration);
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return base::Fail(ErrorLine(configBytes.error()));
@@ -74,13 +74,13 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages) {
   const bool gitFlag = !opts.repo.empty();
   base::Progress* const loading = gitFlag ? stages.Begin(StageId::ReadHistory) : nullptr;
   base::Deferred<base::Result<audit::GitHistory>> history(gitFlag, [&](std::stop_token stop) {
-    return audit::LoadGit(opts.repo, std::move(stop), loading);
+    return audit::LoadGit(opts.repo, plan, std::move(stop), loading);
   });
 
   // Beside git, on a thread that gives way to it and ends here; without
   // --repo, on this thread.
   base::Deferred<base::Status> extractRead(
-      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, stages); },
+      gitFlag, [&](std::stop_token) { return readExtract(opts, *configBytes, gitFlag, into, stages, plan); },
       base::kGiveWayToGit);
   if (auto done = extractRead.Take(); !done) return done;
 

@@ -9,6 +9,7 @@
 #include "audit/git/load_git.h"
 #include "audit/records.h"
 #include "base/result.h"
+#include "base/run_plan.h"
 #include "cli/options.h"
 #include "cli/stage_table.h"
 #include "render/manifest.h"
@@ -39,14 +40,14 @@ std::string ErrorLine(std::string_view what);
 std::string ExtractErrorLine(std::string_view path, std::string_view what);
 std::string ConfigErrorLine(std::string_view path, std::string_view what);
 
-// Runs the stages that both commands share, in their fixed order: the
-// configuration read and parsed, the extract read, hashed and parsed, the
-// history read (with --repo), the analysis. The first that fails ends them
-// with the whole line the user reads, an ErrorLine. How the work is shared among threads, and why, is
-// base/run_plan.h: work started early is only looked at where this order
-// takes it, so the error is always the first in this order. Only the
-// options' config, extract and repo are read. Each stage is marked in
-// `stages` as it begins and ends.
-base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages);
+// Runs the stages that `report` and `verify` share, in their fixed order:
+// the configuration read and parsed, the extract read, hashed and parsed,
+// the history read (with --repo), the analysis. The first that fails ends
+// them with the whole line the user reads, an ErrorLine. The work is shared
+// among threads as `plan` says (base/run_plan.h says why): work started
+// early is only looked at where this order takes it, so the error is always
+// the first in this order. Only the options' config, extract and repo are
+// read. Each stage is marked in `stages` as it begins and ends.
+base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, const base::RunPlan& plan);
 
 }  // namespace tallowmere::cli

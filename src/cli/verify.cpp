@@ -29,16 +29,18 @@ bool inputsAgree(const Analysed& analysed, const render::ManifestRecord& recorde
     say(out, label, same ? std::nullopt : std::optional<std::string>("differs: " + why));
     agree = agree && same;
   };
-  check("extract.csv", analysed.digests.extract == recorded.inputs.extract,
+  using render::Input;
+  check(Label(Input::Extract), analysed.digests.extract == recorded.inputs.extract,
         "the extract given is not the one the evidence was made from");
-  check("tallowmere.yaml", analysed.digests.config == recorded.inputs.config,
+  check(Label(Input::Config), analysed.digests.config == recorded.inputs.config,
         "the configuration given is not the one the evidence was made from");
+  const std::string_view head = Label(Input::GitHead);
   if (!analysed.git && !recorded.gitHead.empty()) {
-    check("git_head", false, "the evidence was made with a clone at " + recorded.gitHead + "; give it with --repo");
+    check(head, false, "the evidence was made with a clone at " + recorded.gitHead + "; give it with --repo");
   } else if (analysed.git && recorded.gitHead.empty()) {
-    check("git_head", false, "the evidence was made without a clone; leave out --repo");
+    check(head, false, "the evidence was made without a clone; leave out --repo");
   } else if (analysed.git) {
-    check("git_head", analysed.git->Head == recorded.gitHead,
+    check(head, analysed.git->Head == recorded.gitHead,
           "the clone has moved on: its HEAD is " + analysed.git->Head + ", the evidence was made at " +
               recorded.gitHead);
   }
@@ -50,7 +52,7 @@ bool inputsAgree(const Analysed& analysed, const render::ManifestRecord& recorde
 // same and as recorded.
 std::optional<std::string> difference(render::Output file, const render::FileComparison& c,
                                       const render::ManifestRecord& recorded) {
-  const bool listed = file != render::Output::ManifestJson;
+  const bool listed = render::InManifest(file);
   const bool asRecorded = !listed || c.evidenceDigest == recorded.outputs[file];
   if (c.same && asRecorded) return std::nullopt;
   if (c.same) return "differs: the file is as this build makes it, but its manifest records another SHA-256";
@@ -77,13 +79,14 @@ std::optional<std::string> difference(render::Output file, const render::FileCom
 
 }  // namespace
 
-int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
+int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages,
+           const base::RunPlan& plan) {
   auto evidence = render::OpenEvidence(opts.evidence);
   if (!evidence) return FailWith(err, ErrorLine(evidence.error()));
   const render::ManifestRecord& recorded = evidence->manifest;
 
   Analysed analysed;
-  if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
+  if (auto done = Analyse(opts, analysed, stages, plan); !done) return FailWith(err, done.error());
   if (!inputsAgree(analysed, recorded, out)) {
     out << "not verified: the inputs are not those the evidence was made from\n";
     return kFailed;
@@ -99,7 +102,7 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable
   base::Progress* const comparing = stages.Begin(StageId::GenerateAndCompare);
   render::EvidenceComparison comparison(opts.evidence);
   if (auto made = render::Generate(analysed.extract->Metadata, analysed.digests, recorded.version, *analysed.report,
-                                   analysed.GitHead(), comparison, base::kRunPlan, comparing, recorded.population);
+                                   analysed.GitHead(), comparison, plan, comparing, recorded.population);
       !made) {
     return FailWith(err, ErrorLine(made.error()));
   }

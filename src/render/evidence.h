@@ -19,9 +19,9 @@ struct Evidence {
 // Checks that directory holds the four output files and nothing else but
 // changes.csv, each a plain file (not a link, not a folder), reads its
 // manifest.json with ReadManifest, and checks that changes.csv is there
-// exactly when the manifest lists it. Nothing else is read. The error, which
-// the user reads after "error: ", is the system's for a directory that cannot
-// be listed, or one of
+// exactly when the manifest lists it. Nothing else is read. The error, the
+// rest of the line a failed run prints, is the system's for a directory that
+// cannot be listed, or one of
 //   "<dir> is not an evidence directory: it has no <file>"
 //   "<dir> is not an evidence directory: it holds <name> besides the four files"
 //   (or "the five files" when it holds changes.csv)

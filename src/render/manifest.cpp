@@ -8,36 +8,22 @@
 
 namespace tallowmere::render {
 
-std::string ManifestJson(std::string_view version, std::string_view gitHead, const InputDigests& inputs,
-                         const PerOutput<std::string>& outputDigests, std::span<const Output> made) {
-  // Labels are fixed so the manifest does not depend on the paths given on
-  // the command line. Keys are written in byte order.
-  std::map<std::string, std::string> labelled;
-  labelled["extract.csv"] = inputs.extract;
-  labelled["tallowmere.yaml"] = inputs.config;
-  if (!gitHead.empty()) labelled["git_head"] = base::digest(gitHead);
-  std::map<std::string_view, const std::string*> outputs;
-  for (const Output file : made) {
-    if (file != Output::ManifestJson) outputs.emplace(FileName(file), &outputDigests[file]);
-  }
-
-  JsonObjectWriter w;
-  w.String("version", version);
-  if (!gitHead.empty()) w.String("git_head", gitHead);
-  w.BeginObject("inputs");
-  for (const auto& [label, hash] : labelled) w.String(label, hash);
-  w.EndObject();
-  w.BeginObject("outputs");
-  for (const auto& [name, hash] : outputs) w.String(name, *hash);
-  w.EndObject();
-  return w.Finish();
-}
-
-}  // namespace tallowmere::render
-
-namespace tallowmere::render {
-
 namespace {
+
+// Where an input's digest is kept: the head's is the digest of the head id,
+// so a record read keeps the id alone.
+template <class Digests, class Text>
+Text& digestOf(Input input, Digests& inputs, Text& headDigest) {
+  switch (input) {
+    case Input::Extract:
+      return inputs.extract;
+    case Input::Config:
+      return inputs.config;
+    case Input::GitHead:
+      break;
+  }
+  return headDigest;
+}
 
 bool lowerHex(std::string_view s, std::size_t length) {
   return s.size() == length && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
@@ -57,6 +43,31 @@ bool member(std::string_view line, std::string_view& name, std::string_view& val
 }
 
 }  // namespace
+
+std::string ManifestJson(std::string_view version, std::string_view gitHead, const InputDigests& inputs,
+                         const PerOutput<std::string>& outputDigests, std::span<const Output> made) {
+  // Keys are written in byte order.
+  const std::string headDigest = gitHead.empty() ? std::string() : base::digest(gitHead);
+  std::map<std::string_view, const std::string*> labelled;
+  for (const Input input : kInputs) {
+    if (input != Input::GitHead || !gitHead.empty()) labelled.emplace(Label(input), &digestOf(input, inputs, headDigest));
+  }
+  std::map<std::string_view, const std::string*> outputs;
+  for (const Output file : made) {
+    if (InManifest(file)) outputs.emplace(FileName(file), &outputDigests[file]);
+  }
+
+  JsonObjectWriter w;
+  w.String("version", version);
+  if (!gitHead.empty()) w.String(Label(Input::GitHead), gitHead);
+  w.BeginObject("inputs");
+  for (const auto& [label, hash] : labelled) w.String(label, *hash);
+  w.EndObject();
+  w.BeginObject("outputs");
+  for (const auto& [name, hash] : outputs) w.String(name, *hash);
+  w.EndObject();
+  return w.Finish();
+}
 
 base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
   ManifestRecord r;
@@ -84,17 +95,15 @@ base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
     if (in == In::Top && name == "version") {
       slot = &r.version;
       sawVersion = true;
-    } else if (in == In::Top && name == "git_head") {
+    } else if (in == In::Top && name == Label(Input::GitHead)) {
       slot = &r.gitHead;
-    } else if (in == In::Inputs && name == "extract.csv") {
-      slot = &r.inputs.extract;
-    } else if (in == In::Inputs && name == "tallowmere.yaml") {
-      slot = &r.inputs.config;
-    } else if (in == In::Inputs && name == "git_head") {
-      slot = &headDigest;
+    } else if (in == In::Inputs) {
+      for (const Input input : kInputs) {
+        if (name == Label(input)) slot = &digestOf(input, r.inputs, headDigest);
+      }
     } else if (in == In::Outputs) {
       for (const Output file : kOutputs) {
-        if (file != Output::ManifestJson && name == FileName(file)) slot = &r.outputs[file];
+        if (InManifest(file) && name == FileName(file)) slot = &r.outputs[file];
       }
       if (name == FileName(Output::ChangesCsv)) r.population = true;
     }
@@ -106,7 +115,7 @@ base::Result<ManifestRecord> ReadManifest(std::string_view bytes) {
     return base::Fail("the git_head is not a commit id");
   }
   bool digests = lowerHex(r.inputs.extract, 64) && lowerHex(r.inputs.config, 64);
-  for (const Output file : r.Files()) digests = digests && (file == Output::ManifestJson || lowerHex(r.outputs[file], 64));
+  for (const Output file : r.Files()) digests = digests && (!InManifest(file) || lowerHex(r.outputs[file], 64));
   if (!digests) return base::Fail("a digest is not a SHA-256");
   // Whatever else a member holds, ManifestJson would not have written it.
   if (ManifestJson(r.version, r.gitHead, r.inputs, r.outputs, r.Files()) != bytes) {

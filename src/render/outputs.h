@@ -17,11 +17,21 @@ enum class Output : std::size_t { ReportHtml, FindingsCsv, SummaryJson, ChangesC
 inline constexpr std::array<Output, 5> kOutputs = {Output::ReportHtml, Output::FindingsCsv, Output::SummaryJson,
                                                    Output::ChangesCsv, Output::ManifestJson};
 
-constexpr std::string_view FileName(Output file) {
-  constexpr std::array<std::string_view, kOutputs.size()> kNames = {"report.html", "findings.csv", "summary.json",
-                                                                    "changes.csv", "manifest.json"};
-  return kNames[static_cast<std::size_t>(file)];
-}
+// Each file's name, and whether manifest.json records its SHA-256: the
+// manifest cannot hold its own.
+struct OutputEntry {
+  std::string_view name;
+  bool inManifest;
+};
+
+inline constexpr std::array<OutputEntry, kOutputs.size()> kOutputEntries = {{{"report.html", true},
+                                                                           {"findings.csv", true},
+                                                                           {"summary.json", true},
+                                                                           {"changes.csv", true},
+                                                                           {"manifest.json", false}}};
+
+constexpr std::string_view FileName(Output file) { return kOutputEntries[static_cast<std::size_t>(file)].name; }
+constexpr bool InManifest(Output file) { return kOutputEntries[static_cast<std::size_t>(file)].inManifest; }
 
 // The four that every run makes, in the order of kOutputs.
 inline constexpr std::array<Output, 4> kStandardOutputs = {Output::ReportHtml, Output::FindingsCsv,

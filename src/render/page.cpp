@@ -154,8 +154,8 @@ void coverage(Page& p, const View& w) {
   p("</ul></div>").endLine();
 
   p(R"(<div><h3>System audit values</h3><ul class="chips">)");
-  for (const Flag& f : w.data.Flags) {
-    if (f.Present) {
+  for (const audit::AuditLevel& f : c.Levels) {
+    if (f.Set) {
       p(R"(<li class="chip ">✓ )").v(f.Name)("</li>");
     } else {
       p(R"(<li class="chip miss">■ Missing: )").v(f.Name)("</li>");

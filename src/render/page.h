@@ -12,7 +12,7 @@
 namespace tallowmere::render {
 
 // Renders report.html into its output file, front to back: the page data
-// (status, counts, timeline, audit-level flags) and the seventeen-line page
+// (status, counts, timeline) and the seventeen-line page
 // with the embedded style sheet. The file is not finished here: its owner
 // finishes it. From rowsForASecondThread rows of findings and changes on
 // (base::RunPlan), the rows are cut in two halves of about the same size of

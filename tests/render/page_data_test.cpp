@@ -51,21 +51,6 @@ TEST(TimelineSegments, BarsAroundTheGaps) {
   EXPECT_EQ(bars(10, {{2.5, 5}}), (V{"covered 0 25", "gap 25 25", "covered 50 50"}));
 }
 
-TEST(AuditLevelFlags, ReadsQaudlvl2OnlyThroughAudlvl2) {
-  const auto names = [](const std::map<std::string, std::string>& sysvals) {
-    std::string out;
-    for (const Flag& f : AuditLevelFlags(sysvals)) out += (f.Present ? "+" : "-") + f.Name + " ";
-    return out;
-  };
-  EXPECT_EQ(names({{"QAUDLVL", "*CREATE *AUDLVL2"}, {"QAUDLVL2", "*DELETE  *OBJMGT"}}),
-            "+*CREATE +*DELETE +*OBJMGT -*SAVRST ");
-  EXPECT_EQ(names({{"QAUDLVL", "*CREATE"}, {"QAUDLVL2", "*DELETE *OBJMGT *SAVRST"}}),
-            "+*CREATE -*DELETE -*OBJMGT -*SAVRST ");
-  EXPECT_EQ(names({{"QAUDLVL", " *create *DELETE\t*OBJMGTX *SAVRST "}}), "-*CREATE +*DELETE -*OBJMGT +*SAVRST ");
-  EXPECT_EQ(names({{"QAUDLVL", "*AUDLVL2"}}), "-*CREATE -*DELETE -*OBJMGT -*SAVRST ");
-  EXPECT_EQ(names({}), "-*CREATE -*DELETE -*OBJMGT -*SAVRST ");
-}
-
 TEST(BuildPageData, StatusAndSeverityCounts) {
   audit::Report r;
   r.Coverage.Window = {at(0), at(10)};

@@ -48,6 +48,7 @@ audit::Report sampleReport() {
   c.Inventory = {{"PRODLIB", 2}, {"ARLIB", 0}};
   c.Gaps = {{hour(2), hour(3)}};
   c.UnauditedObjects = {{"PRODLIB", "ORDFILE", "*FILE"}};
+  c.Levels = {{"*CREATE", true}, {"*DELETE", true}, {"*OBJMGT", true}, {"*SAVRST", false}};
   c.Missing = {"No readable receiver from 2025-03-01T02:00:00+01:00 to 2025-03-01T03:00:00+01:00",
                "QAUDLVL missing or unavailable: *SAVRST"};
   c.Complete = false;
@@ -229,6 +230,7 @@ TEST(RenderPage, CompleteCoverageWithoutFindingsIsOk) {
   r.Coverage.UnauditedObjects.clear();
   r.Coverage.Receivers.clear();
   r.Coverage.Sysvals.clear();
+  for (audit::AuditLevel& level : r.Coverage.Levels) level.Set = false;
   r.Coverage.Inventory.clear();
   r.Coverage.Complete = true;
   r.Findings.clear();

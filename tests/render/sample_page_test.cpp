@@ -42,6 +42,7 @@ TEST(SamplePage, WritesReportForBrowserCheck) {
   c.Inventory = {{"ARLIB", 0}, {"PRODLIB", 2}};
   c.Gaps = {{at(21600), at(30600)}};
   c.UnauditedObjects = {{"PRODLIB", "ORDFILE", "*FILE"}};
+  c.Levels = {{"*CREATE", true}, {"*DELETE", true}, {"*OBJMGT", true}, {"*SAVRST", false}};
   c.Missing = {"No readable receiver from 2025-03-01T06:00:00+01:00 to 2025-03-01T08:30:00+01:00",
                "QAUDLVL missing or unavailable: *SAVRST"};
   c.Complete = false;

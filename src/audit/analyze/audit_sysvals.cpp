@@ -27,7 +27,7 @@ void checkAuditControl(const Coverage& coverage, CoverageRecorder& out) {
   }
 }
 
-void checkAuditLevels(const Coverage& coverage, CoverageRecorder& out) {
+void checkAuditLevels(Coverage& coverage, CoverageRecorder& out) {
   std::string levels = sysval(coverage, "QAUDLVL");
   // *AUDLVL2 hands the rest of the levels over to the second system value.
   if (hasWord(base::SplitFields(levels), "*AUDLVL2")) {
@@ -35,8 +35,11 @@ void checkAuditLevels(const Coverage& coverage, CoverageRecorder& out) {
     levels.append(sysval(coverage, "QAUDLVL2"));
   }
   const auto words = base::SplitFields(levels);
-  for (const char* required : {"*CREATE", "*DELETE", "*OBJMGT", "*SAVRST"}) {
-    if (!hasWord(words, required)) out.problem(std::string("QAUDLVL missing or unavailable: ") + required);
+  // The page shows these as they are read here, so that its marks and the
+  // coverage findings always agree.
+  for (const std::string_view required : {"*CREATE", "*DELETE", "*OBJMGT", "*SAVRST"}) {
+    coverage.Levels.push_back({required, hasWord(words, required)});
+    if (!coverage.Levels.back().Set) out.problem("QAUDLVL missing or unavailable: " + std::string(required));
   }
 }
 

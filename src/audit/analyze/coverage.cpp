@@ -29,6 +29,7 @@ void assessCoverage(const Config& config, Coverage& coverage, std::vector<Findin
   // Whatever an earlier stage left in the assessment fields is not evidence.
   coverage.Gaps.clear();
   coverage.UnauditedObjects.clear();
+  coverage.Levels.clear();
   coverage.Missing.clear();
 
   CoverageRecorder out(coverage, findings);

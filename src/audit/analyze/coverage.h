@@ -9,8 +9,8 @@ namespace tallowmere::audit {
 
 // Judges whether the extract's evidence can cover its window. `coverage`
 // arrives as a copy of the extract's and leaves with its receivers ordered
-// and Gaps, UnauditedObjects, Missing and Complete filled; every problem is
-// also appended to `findings`.
+// and Gaps, UnauditedObjects, Levels, Missing and Complete filled; every
+// problem is also appended to `findings`.
 void assessCoverage(const Config& config, Coverage& coverage, std::vector<Finding>& findings);
 
 // The steps of the assessment, in the order they run; each appends what it
@@ -33,7 +33,7 @@ void orderReceivers(std::vector<Receiver>& receivers);
 void checkObservationTime(const Coverage& coverage, CoverageRecorder& out);
 void findReceiverGaps(Coverage& coverage, CoverageRecorder& out);
 void checkAuditControl(const Coverage& coverage, CoverageRecorder& out);
-void checkAuditLevels(const Coverage& coverage, CoverageRecorder& out);
+void checkAuditLevels(Coverage& coverage, CoverageRecorder& out);
 void checkObjectAuditing(const Config& config, const Coverage& coverage, CoverageRecorder& out);
 
 }  // namespace tallowmere::audit

@@ -94,15 +94,12 @@ struct Slice {
 
 }  // namespace
 
-HistorySlicing DefaultSlicing() {
-  return {std::min(base::os::UsableCores(), base::kRunPlan.historySlicesMax), base::kRunPlan.commitsForHistorySlices};
+unsigned HistorySlices(const base::RunPlan& plan) {
+  if (plan.historySlices != 0) return plan.historySlices;
+  return std::max(1u, std::min(base::os::UsableCores(), plan.historySlicesMax));
 }
 
-base::Result<GitHistory> LoadGit(const std::string& repo, std::stop_token stop, base::Progress* progress) {
-  return LoadGit(repo, DefaultSlicing(), std::move(stop), progress);
-}
-
-base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& slicing, std::stop_token stop,
+base::Result<GitHistory> LoadGit(const std::string& repo, const base::RunPlan& plan, std::stop_token stop,
                                  base::Progress* progress) {
   // A shallow clone lacks the older commits a change may go back to.
   auto shallow = runGit(repo, {"rev-parse", "--is-shallow-repository"}, stop);
@@ -123,7 +120,7 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
   // same length, the first log stops at the first border, and each other
   // slice is read by a log of its own, given its ids. The logs' outputs, in
   // slice order, are the single log's byte for byte.
-  const std::size_t most = std::max(1u, slicing.slices);
+  const std::size_t most = HistorySlices(plan);
   // The first log, which reads from the HEAD id as the single log does,
   // ranks first; then the listing, the other logs, and the reductions of
   // the merges of each.
@@ -153,7 +150,7 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
       return commits;
     });
   };
-  const bool firstAtOnce = most == 1 || !slicing.listFirst;
+  const bool firstAtOnce = most == 1 || !plan.historyListedFirst;
   if (firstAtOnce) start(0, logCommand(result.Head), {}, most > 1 ? &border : nullptr);
 
   std::optional<base::Error> listingFailed;
@@ -178,7 +175,7 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const HistorySlicing& 
     std::size_t slices = 1;
     border.Set([&](std::size_t read) {
       const std::size_t left = count > read ? count - read : 0;
-      if (count < slicing.fromCommits || left < 2) return firstEnd = std::max(count, read);
+      if (count < plan.commitsForHistorySlices || left < 2) return firstEnd = std::max(count, read);
       slices = std::min(most, left);
       return firstEnd = read + left / slices;
     });

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "fixture.h"
@@ -162,11 +164,21 @@ struct SysvalCase {
 
 class AuditValues : public ::testing::TestWithParam<SysvalCase> {};
 
+// The page marks each level as Levels has it: a level is set exactly when no
+// coverage line says it is missing.
 TEST_P(AuditValues, RequireEveryControlAndLevelWord) {
   Extract x = CompleteExtract();
   x.Coverage.Sysvals = GetParam().sysvals;
   const Report r = Analyze(x, {}, false, ThreeApps());
   EXPECT_EQ(r.Coverage.Missing, GetParam().missing);
+  std::vector<std::string> levels;
+  for (const AuditLevel& level : r.Coverage.Levels) {
+    levels.push_back(std::string(level.Name));
+    const std::string line = "QAUDLVL missing or unavailable: " + std::string(level.Name);
+    const bool said = std::find(r.Coverage.Missing.begin(), r.Coverage.Missing.end(), line) != r.Coverage.Missing.end();
+    EXPECT_NE(level.Set, said) << level.Name;
+  }
+  EXPECT_EQ(levels, (std::vector<std::string>{"*CREATE", "*DELETE", "*OBJMGT", "*SAVRST"}));
 }
 
 const std::string kLevels = "*CREATE *DELETE *OBJMGT *SAVRST";
@@ -196,6 +208,12 @@ INSTANTIATE_TEST_SUITE_P(
                    {"QAUDLVL missing or unavailable: *SAVRST"}},
         SysvalCase{"SecondValueIgnoredWithoutAudLvl2",
                    {{"QAUDCTL", "*AUDLVL *OBJAUD"}, {"QAUDLVL", "*NONE"}, {"QAUDLVL2", kLevels}},
+                   kAllLevelsMissing},
+        SysvalCase{"LevelWordsAreWholeAndCaseSensitive",
+                   {{"QAUDCTL", "*AUDLVL *OBJAUD"}, {"QAUDLVL", " *create *DELETE\t*OBJMGTX *SAVRST "}},
+                   {kAllLevelsMissing[0], kAllLevelsMissing[2]}},
+        SysvalCase{"AudLvl2WithoutTheSecondValue",
+                   {{"QAUDCTL", "*AUDLVL *OBJAUD"}, {"QAUDLVL", "*AUDLVL2"}},
                    kAllLevelsMissing},
         SysvalCase{"WordsDoNotJoinAcrossTheTwoValues",
                    {{"QAUDCTL", "*AUDLVL *OBJAUD"},

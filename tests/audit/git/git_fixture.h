@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "base/os/process.h"
+#include "base/run_plan.h"
 #include "support/files.h"
 #include "support/temp_dir.h"
 
@@ -27,6 +29,17 @@ namespace fs = std::filesystem;
 
 // The name some Git-driven runs give their scratch directory.
 using Scratch = TempDir;
+
+// A plan that reads the history by `slices` logs (one for a single log) from
+// `fromCommits` commits on, whatever the machine's cores; with `listFirst`
+// the commits are listed before the first log starts.
+inline base::RunPlan HistoryPlan(unsigned slices, std::size_t fromCommits = 0, bool listFirst = false) {
+  base::RunPlan plan;
+  plan.historySlices = slices;
+  plan.commitsForHistorySlices = fromCommits;
+  plan.historyListedFirst = listFirst;
+  return plan;
+}
 
 // The non-empty parts of `s` between separators.
 inline std::vector<std::string> Split(const std::string& s, char sep) {

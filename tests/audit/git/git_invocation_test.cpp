@@ -14,6 +14,7 @@ namespace tallowmere::audit {
 namespace {
 
 using testing::ReadFileBytes;
+using testing::HistoryPlan;
 using testing::Repo;
 using testing::ScopedCwd;
 using testing::ScopedEnv;
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
 constexpr const char* kHead = "1111111111111111111111111111111111111111";
 // A fake git's logs need not agree with a listing of commits.
-const HistorySlicing kOneLog{1, 0};
+const base::RunPlan kOneLog = HistoryPlan(1);
 
 std::vector<std::string> splitNul(const std::string& s) {
   std::vector<std::string> out;
@@ -307,7 +308,7 @@ TEST(GitInvocation, FailingSubcommandsAndShallowAnswer) {
 }
 
 TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
-  const HistorySlicing twoSlices{2, 0, true};
+  const base::RunPlan twoSlices = HistoryPlan(2, 0, true);
   const std::string a(40, 'a'), b(40, 'b');
   const std::string logA = WithNuls("|" + a + "|e@x|2024-01-02T03:04:05Z|" + b + "|");
   const std::string logB = WithNuls("|" + b + "|e@x|2024-01-01T03:04:05Z||");
@@ -378,7 +379,7 @@ TEST(GitInvocation, SlicesListFromTheHeadIdAndTakeTheIdsOnStandardInput) {
     FakeGit git;
     git.Answer("rev-list", a + "\n" + b + "\n");
     git.Answer("log", logA + logB);
-    auto got = LoadGit("/some/clone", {2, 3, true});
+    auto got = LoadGit("/some/clone", HistoryPlan(2, 3, true));
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_TRUE(git.Ran("log"));
     EXPECT_FALSE(git.Ran("log--no-walk"));
@@ -463,13 +464,13 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
   ScopedCwd inCwd(cwd);
   {
     ScopedEnv path("PATH", std::string(":.:relative::") + ::getenv("PATH"));
-    auto got = LoadGit(repo.dir().string());
+    auto got = LoadGit(repo.dir().string(), base::kRunPlan);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_EQ(got->Head, head);
   }
   {
     ScopedEnv path("PATH", ".::relative");
-    auto got = LoadGit(repo.dir().string());
+    auto got = LoadGit(repo.dir().string(), base::kRunPlan);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(),
               std::string("local git rev-parse: exec: \"git\": executable file not found in $PATH") + kSuffix);
@@ -494,13 +495,13 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
   ScopedCwd inCwd(cwd);
   {
     ScopedEnv path("PATH", std::string(".;bin;relative\\bin;;") + ::getenv("PATH"));
-    auto got = LoadGit(repo.dir().string());
+    auto got = LoadGit(repo.dir().string(), base::kRunPlan);
     ASSERT_TRUE(got.ok()) << got.error();
     EXPECT_EQ(got->Head, head);
   }
   {
     ScopedEnv path("PATH", ".;;bin;relative\\bin");
-    auto got = LoadGit(repo.dir().string());
+    auto got = LoadGit(repo.dir().string(), base::kRunPlan);
     ASSERT_FALSE(got.ok());
     EXPECT_EQ(got.error(),
               std::string("local git rev-parse: exec: \"git\": executable file not found in %PATH%") + kSuffix);
@@ -514,7 +515,7 @@ TEST(GitInvocation, GitInTheWorkingDirectoryIsNeverRun) {
 TEST(GitInvocation, GitMissingFromPathFailsInRevParse) {
   TempDir empty;
   ScopedEnv path("PATH", empty.str());
-  auto got = LoadGit(empty.str());
+  auto got = LoadGit(empty.str(), base::kRunPlan);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(),
             std::string("local git rev-parse: exec: \"git\": executable file not found in ") + kPathName + kSuffix);

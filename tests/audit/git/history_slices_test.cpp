@@ -18,6 +18,7 @@ namespace tallowmere::audit {
 namespace {
 
 using testing::AwkwardHistory;
+using testing::HistoryPlan;
 using testing::Repo;
 using testing::Scratch;
 using testing::Who;
@@ -25,7 +26,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kSuffix = " (use a complete local clone; no fetch is performed)";
 
-const HistorySlicing kSingleLog{1, 0};
+const base::RunPlan kSingleLog = HistoryPlan(1);
 
 Who at(int day, const std::string& email = "dev@example.com") {
   const std::string date = "2024-03-" + std::string(day < 10 ? "0" : "") + std::to_string(day) + "T10:00:00+01:00";
@@ -109,19 +110,19 @@ void expectEverySlicingAsTheSingleLog(const std::string& repo) {
   ASSERT_TRUE(single.ok()) << single.error();
   const unsigned count = static_cast<unsigned>(single->Commits.size());
   for (unsigned slices = 2; slices <= count + 2; ++slices) {
-    auto sliced = LoadGit(repo, {slices, 0, true});
+    auto sliced = LoadGit(repo, HistoryPlan(slices, 0, true));
     ASSERT_TRUE(sliced.ok()) << slices << ": " << sliced.error();
     expectSameHistory(*sliced, *single, std::to_string(slices) + " slices");
   }
   // The first log under way while the commits are listed: the borders fall
   // wherever it has got to.
   for (unsigned slices : {2u, 3u}) {
-    auto raced = LoadGit(repo, {slices, 0});
+    auto raced = LoadGit(repo, HistoryPlan(slices, 0));
     ASSERT_TRUE(raced.ok()) << raced.error();
     expectSameHistory(*raced, *single, std::to_string(slices) + " slices, the first at once");
   }
   // Below the threshold, one log reads it all.
-  auto few = LoadGit(repo, {4, count + 1, true});
+  auto few = LoadGit(repo, HistoryPlan(4, count + 1, true));
   ASSERT_TRUE(few.ok()) << few.error();
   expectSameHistory(*few, *single, "below the threshold");
 }
@@ -145,7 +146,7 @@ TEST(HistorySlices, MergesOctopusSecondRootAndEmptyCommitsReadAsByOneLog) {
 
   expectEverySlicingAsTheSingleLog(repo);
   // Through a folder inside the clone, paths still from its top.
-  auto inner = LoadGit((h.repo.dir() / "dir").string(), {3, 0, true});
+  auto inner = LoadGit((h.repo.dir() / "dir").string(), HistoryPlan(3, 0, true));
   ASSERT_TRUE(inner.ok()) << inner.error();
   expectSameHistory(*inner, *single, "a folder inside the clone");
 }
@@ -203,7 +204,7 @@ TEST(HistorySlices, AFailingSliceEndsTheOthersAndIsTheOneError) {
   // would sleep on.
   SliceFault f;
   testing::WriteFileBytes(f.failing, testing::Split(f.h.repo.Git({"rev-list", "HEAD"}), '\n').at(4));
-  auto got = LoadGit(f.h.repo.dir().string(), {4, 0, true});
+  auto got = LoadGit(f.h.repo.dir().string(), HistoryPlan(4, 0, true));
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), std::string("local git log: exit status 3") + kSuffix);
   f.expectNoneLeft();
@@ -219,7 +220,7 @@ TEST(HistorySlices, AStopEndsEverySlice) {
     }
     stop.request_stop();
   });
-  auto got = LoadGit(f.h.repo.dir().string(), {3, 0, true}, stop.get_token());
+  auto got = LoadGit(f.h.repo.dir().string(), HistoryPlan(3, 0, true), stop.get_token());
   stopper.join();
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), "local Git history: load stopped");

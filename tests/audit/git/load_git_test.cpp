@@ -47,7 +47,7 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   const std::string odd =
       repo.Commit("odd names", {"dev@example.com", "2024-01-06T00:00:00+00:00", "2024-01-06T12:00:00-03:30"});
 
-  auto got = LoadGit(repo.dir().string());
+  auto got = LoadGit(repo.dir().string(), base::kRunPlan);
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->Head, odd);
   const std::vector<Commit>& c = got->Commits;
@@ -144,7 +144,7 @@ struct MergeHistory {
 
 TEST(LoadGit, MergesKeepOnlyWhatTheMergeProducedAndAreAlwaysAmbiguous) {
   MergeHistory h;
-  auto got = LoadGit(h.repo.dir().string());
+  auto got = LoadGit(h.repo.dir().string(), base::kRunPlan);
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->Commits.size(), 8u);
   EXPECT_EQ(got->Head, h.oursMerge);
@@ -179,8 +179,8 @@ TEST(LoadGit, SubdirectoryOfTheCloneReadsTheSameHistory) {
   // Log paths are relative to the top of the clone; the tree lookups must
   // take them the same way when the clone is given by a folder inside it.
   MergeHistory h;
-  auto top = LoadGit(h.repo.dir().string());
-  auto sub = LoadGit((h.repo.dir() / "dir").string());
+  auto top = LoadGit(h.repo.dir().string(), base::kRunPlan);
+  auto sub = LoadGit((h.repo.dir() / "dir").string(), base::kRunPlan);
   ASSERT_TRUE(top.ok()) << top.error();
   ASSERT_TRUE(sub.ok()) << sub.error();
   ASSERT_EQ(sub->Commits.size(), top->Commits.size());
@@ -213,7 +213,7 @@ TEST(LoadGit, LeavesTheCloneUntouched) {
   h.repo.Write("f1", "edited but not staged\n");
   h.repo.Write("untracked.txt", "u\n");
   const Snapshot before = snapshot(h.repo.dir());
-  auto got = LoadGit(h.repo.dir().string());
+  auto got = LoadGit(h.repo.dir().string(), base::kRunPlan);
   ASSERT_TRUE(got.ok()) << got.error();
   const Snapshot after = snapshot(h.repo.dir());
   EXPECT_EQ(before, after);
@@ -229,7 +229,7 @@ TEST(LoadGit, ShallowCloneIsRefused) {
   repo.Commit("two");
   const fs::path shallow = tmp.path() / "shallow";
   repo.Git({"clone", "-q", "--depth", "1", "file://" + repo.dir().string(), shallow.string()});
-  auto got = LoadGit(shallow.string());
+  auto got = LoadGit(shallow.string(), base::kRunPlan);
   ASSERT_FALSE(got.ok());
   EXPECT_EQ(got.error(), "local Git history is shallow; use a complete clone");
 }
@@ -237,16 +237,16 @@ TEST(LoadGit, ShallowCloneIsRefused) {
 TEST(LoadGit, FolderThatIsNoCloneOrHasNoCommitFailsInRevParse) {
   TempDir tmp;
   fs::create_directories(tmp.path() / "plain");
-  auto plain = LoadGit((tmp.path() / "plain").string());
+  auto plain = LoadGit((tmp.path() / "plain").string(), base::kRunPlan);
   ASSERT_FALSE(plain.ok());
   EXPECT_EQ(plain.error(), std::string("local git rev-parse: exit status 128") + kSuffix);
 
   Repo unborn(tmp.path() / "unborn");
-  auto none = LoadGit(unborn.dir().string());
+  auto none = LoadGit(unborn.dir().string(), base::kRunPlan);
   ASSERT_FALSE(none.ok());
   EXPECT_EQ(none.error(), std::string("local git rev-parse: exit status 128") + kSuffix);
 
-  auto missing = LoadGit((tmp.path() / "does-not-exist").string());
+  auto missing = LoadGit((tmp.path() / "does-not-exist").string(), base::kRunPlan);
   ASSERT_FALSE(missing.ok());
   EXPECT_EQ(missing.error(), std::string("local git rev-parse: exit status 128") + kSuffix);
 }
@@ -264,7 +264,7 @@ TEST(LoadGit, InheritedGitVariablesDoNotRedirectTheTool) {
   ScopedEnv dir("GIT_DIR", (other.dir() / ".git").string());
   ScopedEnv tree("GIT_WORK_TREE", other.dir().string());
   ScopedEnv index("GIT_INDEX_FILE", (other.dir() / ".git" / "index").string());
-  auto got = LoadGit(wanted.dir().string());
+  auto got = LoadGit(wanted.dir().string(), base::kRunPlan);
   ASSERT_TRUE(got.ok()) << got.error();
   EXPECT_EQ(got->Head, head);
   ASSERT_EQ(got->Commits.size(), 1u);

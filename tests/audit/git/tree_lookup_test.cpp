@@ -70,9 +70,9 @@ TEST(TreeLookup, EveryLookupEqualsItsSingleLsTree) {
 TEST(TreeLookup, MergesOfAwkwardPathsReduceAsTheyAlwaysDid) {
   SKIP_WITH_NAMES_WINDOWS_CANNOT_HOLD();
   AwkwardHistory h;
-  auto top = LoadGit(h.repo.dir().string());
+  auto top = LoadGit(h.repo.dir().string(), base::kRunPlan);
   ASSERT_TRUE(top.ok()) << top.error();
-  auto inner = LoadGit((h.repo.dir() / "dir").string());
+  auto inner = LoadGit((h.repo.dir() / "dir").string(), base::kRunPlan);
   ASSERT_TRUE(inner.ok()) << inner.error();
   ASSERT_EQ(top->Commits.size(), 8u);
   std::vector<std::vector<std::string>> merges;
