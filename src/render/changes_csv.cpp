@@ -44,10 +44,9 @@ std::string kindsOf(std::uint8_t raised) {
 const std::span<const std::string_view> kChangesCsvHeader = kHeader;
 
 void ChangesCsv(const audit::Report& report, OutFile& to) {
-  std::string& out = to.Buffer();
-  AppendCsvHeader(out, kHeader);
+  to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
   for (const audit::Section& s : report.Sections) {
-    for (const audit::EventResult& er : s.Events) {
+    for (const audit::EventResult& er : s.Events) to.AppendWith([&](std::string& out) {
       const audit::AuditEvent& e = er.Event;
       AppendCsvCell(out, audit::eventRef(e), false);
       AppendCsvCell(out, stamp(e.Timestamp), false);
@@ -68,8 +67,7 @@ void ChangesCsv(const audit::Report& report, OutFile& to) {
         out += ",,,";
       }
       AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
-      to.Spill();
-    }
+    });
   }
 }
 

@@ -17,9 +17,8 @@ constexpr std::array<std::string_view, 11> kHeader = {
 }  // namespace
 
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
-  std::string& out = to.Buffer();
-  AppendCsvHeader(out, kHeader);
-  for (const audit::Finding& f : findings) {
+  to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
+  for (const audit::Finding& f : findings) to.AppendWith([&](std::string& out) {
     AppendCsvCell(out, f.Kind, false);
     AppendCsvCell(out, f.Severity, false);
     AppendCsvCell(out, f.EventRef, false);
@@ -31,8 +30,7 @@ void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
     AppendCsvCell(out, f.Person, false);
     AppendCsvCell(out, f.CommitRef, false);
     AppendCsvCell(out, f.Detail, true);
-    to.Spill();
-  }
+  });
 }
 
 }  // namespace tallowmere::render

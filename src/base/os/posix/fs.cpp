@@ -26,7 +26,6 @@ namespace tallowmere::base::os {
 
 namespace {
 
-using common::kIoChunk;
 
 Error pathError(std::string_view op, const std::string& path, int err) {
   return common::PathError(op, path, posix::ErrnoText(err));
@@ -63,7 +62,7 @@ std::uint64_t FileReader::Size() const { return state_->size; }
 
 Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   for (;;) {
-    const ssize_t n = ::read(state_->fd, into, std::min(most, kIoChunk));
+    const ssize_t n = ::read(state_->fd, into, std::min(most, kFilePieceBytes));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return pathError("read", state_->path, errno);
   }
@@ -189,7 +188,7 @@ Status NewFile::Append(std::string_view bytes) {
       // A piece at a time, so that an interrupt waits for one piece at most.
       std::optional<common::SharedHold> hold;
       if (state_->registered) hold.emplace();
-      n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk));
+      n = ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kFilePieceBytes));
     }
     if (n < 0) {
       if (errno == EINTR) continue;
