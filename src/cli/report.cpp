@@ -6,7 +6,8 @@
 namespace tallowmere::cli {
 
 int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages) {
-  Analysed analysed;
+  HeldAnalysed held;
+  Analysed& analysed = *held;
   if (auto done = Analyse(opts, analysed, stages); !done) return FailWith(err, done.error());
 
   base::Progress* const writing = stages.Begin(StageId::GenerateAndPublish);

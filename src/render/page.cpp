@@ -231,18 +231,20 @@ void findings(Page& p, const View& w, const Rows& rows) {
   }
   for (std::size_t i = rows.begin; i < std::min(rows.end, count); ++i) {
     const audit::Finding& f = r.Findings[i];
-    p(R"(<tr><td data-l="Severity"><span class="sev )").v(f.Severity)(R"(">)")
+    const std::string_view severity = audit::severityText(f.Severity);
+    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)(R"(">)")
         (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
-        (f.Severity == "high" ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
-        .v(f.Severity)("</span></td>")
+        (f.Severity == audit::Severity::High ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
+        .v(severity)("</span></td>")
         (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
-        (R"(<span class="finding-detail">)").v(f.Detail)("</span></td>")
+        (R"(<span class="finding-detail">)").v(audit::findingDetail(f))("</span></td>")
         (R"(<td data-l="Object" class="mono">)");
-    objectText(p, f.Object);
-    p("<br>").v(f.Profile)("<br>").v(f.Person)("</td>")(R"(<td data-l="Evidence" class="mono">)");
-    if (!f.Timestamp.IsZero()) p.v(stamp(f.Timestamp))("<br>");
-    p.v(f.EventRef);
-    if (!f.CommitRef.empty()) p("<br>Commit ").v(f.CommitRef);
+    objectText(p, audit::findingObject(f));
+    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))("</td>")
+        (R"(<td data-l="Evidence" class="mono">)");
+    if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(stamp(t))("<br>");
+    p.v(audit::findingEventRef(f));
+    if (const std::string_view commit = audit::findingCommitRef(f); !commit.empty()) p("<br>Commit ").v(commit);
     p("</td></tr>");
   }
   if (rows.owns(count)) {
@@ -273,7 +275,7 @@ void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
     }
     for (std::size_t i = std::max(rows.begin, first); i < std::min(rows.end, last); ++i) {
       const audit::EventResult& er = s.Events[i - first];
-      const audit::AuditEvent& e = er.Event;
+      const audit::AuditEvent& e = *er.Event;
       p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
           (R"(<td data-l="Object" class="mono">)");
       objectText(p, e.Object);
