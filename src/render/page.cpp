@@ -4,6 +4,7 @@
 #include "render/page.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/deferred.h"
 #include "render/html_escape.h"
 #include "render/page_data.h"
+#include "render/piece_queue.h"
 #include "render/report_css.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
@@ -309,21 +311,20 @@ void tables(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
 
 // The page's rows from rows.begin on, in pieces of about pieceBytes cut
 // between rows, for a second thread to render while the first renders what
-// comes before. The pieces are appended to the page one by one and each is
-// freed at once, so that the page costs no more memory than when it is
+// comes before and then writes each piece as it comes. Each piece is freed
+// once written, so that the page costs no more memory than when it is
 // rendered in one go.
-std::vector<std::string> tablePieces(const View& w, const Rows& rows, std::size_t pieceBytes) {
-  std::vector<std::string> pieces;
+void tablePieces(const View& w, const Rows& rows, std::size_t pieceBytes, PieceQueue& to) {
   std::string piece;
   Page p(piece);
   p.reserve(pieceBytes + 4096);
   tables(p, w, rows, [&] {
     if (p.size() < pieceBytes) return;
-    pieces.push_back(p.take());
+    to.Put(p.take());
     p.reserve(pieceBytes + 4096);
   });
-  pieces.push_back(p.take());
-  return pieces;
+  to.Put(p.take());
+  to.End();
 }
 
 // The row at which the page is cut so that the rows before it (rendered with
@@ -369,13 +370,17 @@ void RenderPage(const audit::Report& report, const std::map<std::string, std::st
     // The rows from the cut on read only the report and the page data, which
     // nothing changes until RenderPage returns.
     const std::size_t cut = balancedCut(report, total, plan);
-    base::Deferred<std::vector<std::string>> rest(
-        true, [&](std::stop_token) { return tablePieces(w, Rows{cut, total, true}, plan.pagePieceBytes); });
+    PieceQueue pieces;
+    base::Deferred<bool> rest(true, [&](std::stop_token) {
+      tablePieces(w, Rows{cut, total, true}, plan.pagePieceBytes, pieces);
+      return true;
+    });
+    // Without a thread the rest is rendered here, after the first half.
+    const bool beside = rest.OnThread();
     tables(p, w, Rows{0, cut, false}, [] {});
-    for (std::string& piece : rest.Take()) {
-      to.Append(piece);
-      std::string().swap(piece);
-    }
+    if (!beside) rest.Take();
+    while (std::optional<std::string> piece = pieces.Take()) to.Append(*piece);
+    if (beside) rest.Take();
   }
   p.endLine();
   documentEnd(p, w);
