@@ -153,10 +153,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run == nullptr) return 0;
   if (st != nullptr) {
     ++st->valid;
-    for (const auto& f : run->report.Findings) st->kinds.insert(f.Kind);
+    for (const auto& f : run->report.Findings) st->kinds.insert(std::string(f.Kind));
     for (const auto& e : run->extract.Events) st->extractTypes.insert(e.Type.str());
     for (const auto& s : run->report.Sections) {
-      for (const auto& er : s.Events) st->reportedTypes.insert(er.Event.Type.str());
+      for (const auto& er : s.Events) st->reportedTypes.insert(er.Event->Type.str());
     }
   }
 

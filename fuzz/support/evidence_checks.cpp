@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <set>
 
 #include "base/digest.h"
@@ -75,6 +77,7 @@ struct PlaceholderPage {
   Placeholders p;
   Report report;
   std::vector<audit::Commit> commits;
+  std::deque<audit::AuditEvent> events;  // the report's changes point at them
   std::map<std::string, std::string> metadata;
   std::string version;
   std::string inputHash;
@@ -104,20 +107,13 @@ void buildPlaceholders(const EvidenceCase& c, PlaceholderPage& out) {
   for (const auto& [library, count] : c.report.Coverage.Inventory) inventory.emplace(p.make(library), count);
   cov.Inventory = std::move(inventory);
   for (std::string& m : cov.Missing) m = p.make(m);
-  for (audit::Finding& f : r.Findings) {
-    f.EventRef = p.make(f.EventRef);
-    f.Person = p.make(f.Person);
-    f.CommitRef = p.make(f.CommitRef);
-    f.Detail = p.make(f.Detail);
-    replaceObject(p, f.Object);
-    f.Profile = p.make(f.Profile);
-  }
   for (audit::Section& s : r.Sections) {
     s.Name = p.make(s.Name);
     for (audit::EventResult& er : s.Events) {
       er.Person = p.make(er.Person);
       if (er.Commit != nullptr) er.Commit = &out.commits[static_cast<std::size_t>(er.Commit - c.commits.data())];
-      audit::AuditEvent& e = er.Event;
+      audit::AuditEvent& e = out.events.emplace_back(*er.Event);
+      er.Event = &e;
       e.Type = p.make(e.Type);
       e.Sequence = p.make(e.Sequence);
       e.Profile = p.make(e.Profile);
@@ -125,6 +121,22 @@ void buildPlaceholders(const EvidenceCase& c, PlaceholderPage& out) {
       replaceObject(p, e.PreviousObject);
       e.ReceiverLibrary = p.make(e.ReceiverLibrary);
       e.ReceiverName = p.make(e.ReceiverName);
+    }
+  }
+  // A change's finding takes its texts from the change, now the copy's.
+  for (audit::Finding& f : r.Findings) {
+    if (f.Change == nullptr) {
+      f.Detail = p.make(f.Detail);
+      replaceObject(p, f.Object);
+      continue;
+    }
+    for (std::size_t s = 0; s < r.Sections.size(); ++s) {
+      const std::vector<audit::EventResult>& from = c.report.Sections[s].Events;
+      if (from.empty() || std::less<>()(f.Change, from.data()) || !std::less<>()(f.Change, from.data() + from.size())) {
+        continue;
+      }
+      f.Change = &r.Sections[s].Events[static_cast<std::size_t>(f.Change - from.data())];
+      break;
     }
   }
   r.Verdict = p.make(r.Verdict);
@@ -326,17 +338,19 @@ std::string CheckFindingsCsv(const Report& report, std::string_view csv) {
   expected.push_back({"kind", "severity", "event_ref", "timestamp", "object_library", "object_name", "object_type",
                       "profile", "person", "commit_ref", "detail"});
   for (const audit::Finding& f : report.Findings) {
-    std::vector<std::string> cells = {f.Kind,
-                                      f.Severity,
-                                      f.EventRef,
-                                      f.Timestamp.IsZero() ? std::string() : render::stamp(f.Timestamp),
-                                      f.Object.Library.str(),
-                                      f.Object.Name.str(),
-                                      f.Object.Type.str(),
-                                      f.Profile.str(),
-                                      f.Person,
-                                      f.CommitRef,
-                                      f.Detail};
+    const base::Instant t = audit::findingTime(f);
+    const audit::Object& o = audit::findingObject(f);
+    std::vector<std::string> cells = {std::string(f.Kind),
+                                      std::string(audit::severityText(f.Severity)),
+                                      audit::findingEventRef(f),
+                                      t.IsZero() ? std::string() : render::stamp(t),
+                                      o.Library.str(),
+                                      o.Name.str(),
+                                      o.Type.str(),
+                                      std::string(audit::findingProfile(f)),
+                                      std::string(audit::findingPerson(f)),
+                                      std::string(audit::findingCommitRef(f)),
+                                      std::string(audit::findingDetail(f))};
     for (std::string& cell : cells) cell = guard(std::move(cell));
     expected.push_back(std::move(cells));
   }
@@ -394,9 +408,9 @@ std::string CheckSummary(const EvidenceCase& c, std::string_view json) {
   if (std::string err = jsonShape("summary.json", json, parsed); !err.empty()) return err;
   std::map<std::string, std::int64_t> events, findings;
   for (const audit::Section& s : c.report.Sections) {
-    for (const audit::EventResult& er : s.Events) ++events[er.Event.Type.str()];
+    for (const audit::EventResult& er : s.Events) ++events[er.Event->Type.str()];
   }
-  for (const audit::Finding& f : c.report.Findings) ++findings[f.Kind];
+  for (const audit::Finding& f : c.report.Findings) ++findings[std::string(f.Kind)];
   auto counts = [](const std::map<std::string, std::int64_t>& m) {
     std::vector<std::pair<std::string, Json>> members;
     for (const auto& [k, n] : m) members.emplace_back(jsonText(k), JsonInt(n));

@@ -149,17 +149,7 @@ struct Commit {
 
 // ---- Analysis ----
 
-struct Finding {
-  std::string Kind;
-  std::string Severity;
-  std::string EventRef;
-  std::string Person;
-  std::string CommitRef;
-  std::string Detail;
-  audit::Object Object;
-  CompactString Profile;
-  Instant Timestamp;
-};
+enum class Severity : std::uint8_t { High, Medium };
 
 // The findings one change can raise, one bit each, in the order the
 // analysis raises them (a change raises at most one of the first two, both
@@ -173,18 +163,49 @@ enum RaisedFinding : std::uint8_t {
   kRaisedRestore = 32,
 };
 
+// One attributed change. The event is the extract's own, which must outlive
+// the report: a report holds a million of these.
 struct EventResult {
-  AuditEvent Event;
+  const AuditEvent* Event = nullptr;
   std::string Person;
   const audit::Commit* Commit = nullptr;  // into the caller's commit list
   std::uint8_t Raised = 0;                // RaisedFinding bits of the findings it raised
 };
+
+// One finding, kept small: a report may hold hundreds of thousands. A
+// finding about a change names the change and the RaisedFinding bit it
+// stands for; its reference, person, commit, object, profile, time and
+// detail are those of the change and the bit (read them through the
+// finding* functions below). A finding about the coverage names no change
+// and carries its own detail and object, and has no reference, person,
+// commit, profile or time.
+struct Finding {
+  std::string_view Kind;  // a fixed text, or one that outlives the report
+  audit::Severity Severity = audit::Severity::High;
+  std::uint8_t Raised = 0;              // the change's finding; 0 for the coverage
+  const EventResult* Change = nullptr;  // into the report's sections; null for the coverage
+  std::string Detail;                   // the coverage's findings only
+  audit::Object Object;                 // the coverage's findings only
+};
+
+std::string_view severityText(Severity severity);
+// "" for a finding about the coverage.
+std::string findingEventRef(const Finding& f);
+std::string_view findingPerson(const Finding& f);
+std::string_view findingCommitRef(const Finding& f);
+std::string_view findingDetail(const Finding& f);
+const Object& findingObject(const Finding& f);
+std::string_view findingProfile(const Finding& f);
+// Zero for a finding about the coverage.
+Instant findingTime(const Finding& f);
 
 struct Section {
   std::string Name;
   std::vector<EventResult> Events;
 };
 
+// Its findings point at its own changes: a copy's findings still name the
+// changes of the report it was copied from.
 struct Report {
   audit::Coverage Coverage;
   std::vector<Finding> Findings;

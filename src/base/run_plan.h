@@ -72,8 +72,15 @@ struct RunPlan {
   std::size_t findingsForASecondThread = 5000;
   // Rows of findings and changes from which the page's rows are cut in two
   // halves of about the same weight, the second rendered on another thread
-  // in pieces of 8 MiB; 20,000 rows are about 10 MB of page.
+  // in pieces of pagePieceBytes; 20,000 rows are about 10 MB of page.
   std::size_t rowsForASecondThread = 20000;
+  // About what a row of findings and a row of changes take on the page, by
+  // which the halves are weighed.
+  std::size_t pageFindingRowBytes = 640;
+  std::size_t pageChangeRowBytes = 400;
+  // The pieces the second half is handed over in: large enough that the
+  // hand-over costs nothing, small enough that none is held long.
+  std::size_t pagePieceBytes = std::size_t{8} << 20;
   // Commits from which the history is read in slices rather than by one
   // log. Below it, listing the commits and starting a log per slice cost
   // about what the slices save.

@@ -5,6 +5,7 @@
 #include "base/os/interrupt.h"
 #include "cli/progress_line.h"
 #include "cli/run.h"
+#include "cli/stages.h"
 
 // The run writes its lines into memory; they reach the console through the
 // operating-system module, which on Windows hands them over as UTF-16. An
@@ -12,10 +13,12 @@
 // failure it may have caused in the run is never printed: the interrupt's
 // own line is. Only a terminal on standard error shows the run's progress,
 // and the line is cleared before the run's own lines; anywhere else
-// standard error carries those lines alone.
+// standard error carries those lines alone. What the run analysed is not
+// freed: the process ends right after it.
 int main(int argc, char** argv) {
   namespace os = tallowmere::base::os;
   os::HandleInterrupts();
+  tallowmere::cli::LeaveMemoryToProcessEnd();
   std::ostringstream out;
   std::ostringstream err;
   int status = 0;

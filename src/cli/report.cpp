@@ -7,7 +7,8 @@ namespace tallowmere::cli {
 
 int Report(const Options& opts, std::ostream& out, std::ostream& err, StageTable& stages,
            const base::RunPlan& plan) {
-  Analysed analysed;
+  HeldAnalysed held;
+  Analysed& analysed = *held;
   if (auto done = Analyse(opts, analysed, stages, plan); !done) return FailWith(err, done.error());
 
   base::Progress* const writing = stages.Begin(StageId::GenerateAndPublish);

@@ -43,7 +43,18 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
   return {};
 }
 
+// Set once, by main, before any command runs.
+bool leaveToProcessEnd = false;
+// The last analysis left for the process's end; reachable, never freed.
+Analysed* leftToProcessEnd = nullptr;
+
 }  // namespace
+
+void LeaveMemoryToProcessEnd() { leaveToProcessEnd = true; }
+
+HeldAnalysed::~HeldAnalysed() {
+  if (leaveToProcessEnd) delete std::exchange(leftToProcessEnd, held_.release());
+}
 
 std::string ErrorLine(std::string_view what) { return "error: " + std::string(what); }
 std::string ExtractErrorLine(std::string_view path, std::string_view what) {
@@ -94,9 +105,6 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, co
   stages.Begin(StageId::Analyse);
   static const std::vector<audit::Commit> kNoCommits;
   into.report.emplace(into.analysis->Finish(into.git ? into.git->Commits : kNoCommits));
-  // The report holds its own copy of every attributed event and nothing later
-  // reads the extract's list; at a million events it is over half a gigabyte.
-  std::vector<audit::AuditEvent>().swap(into.extract->Events);
   stages.End(StageId::Analyse);
   return {};
 }

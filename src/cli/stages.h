@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,8 +19,9 @@ namespace tallowmere::cli {
 
 // Everything the inputs become before any output file is made: what `report`
 // writes out and what `verify` compares. Each member is set by the stage
-// that makes it. The analysis refers into the configuration and the extract,
-// so the object is filled where it stands and never moves.
+// that makes it. The analysis and the report refer into the configuration,
+// the extract and the history, so the object is filled where it stands and
+// never moves.
 struct Analysed {
   std::optional<audit::Config> config;
   std::optional<audit::Extract> extract;
@@ -32,6 +34,28 @@ struct Analysed {
   std::string_view GitHead() const { return git ? std::string_view(git->Head) : std::string_view(); }
   std::optional<audit::Report> report;
 };
+
+// An Analysed for one command, made where it stands. It is freed with its
+// holder, unless the process was told that it ends right after the run:
+// then it is left for the process's end, where the system takes the memory
+// back at once instead of a million frees after the last output byte. Left
+// memory stays reachable, so a leak checker does not count it.
+class HeldAnalysed {
+ public:
+  HeldAnalysed() : held_(std::make_unique<Analysed>()) {}
+  ~HeldAnalysed();
+  HeldAnalysed(const HeldAnalysed&) = delete;
+  HeldAnalysed& operator=(const HeldAnalysed&) = delete;
+
+  Analysed& operator*() { return *held_; }
+
+ private:
+  std::unique_ptr<Analysed> held_;
+};
+
+// From here on, what a command analysed is left for the process's end. For
+// main only: tests that call run in one process free everything.
+void LeaveMemoryToProcessEnd();
 
 // The line a failed run prints: "error: " and what failed. What is wrong
 // inside the extract follows the extract's path and a space; inside the

@@ -85,7 +85,8 @@ int Verify(const Options& opts, std::ostream& out, std::ostream& err, StageTable
   if (!evidence) return FailWith(err, ErrorLine(evidence.error()));
   const render::ManifestRecord& recorded = evidence->manifest;
 
-  Analysed analysed;
+  HeldAnalysed held;
+  Analysed& analysed = *held;
   if (auto done = Analyse(opts, analysed, stages, plan); !done) return FailWith(err, done.error());
   if (!inputsAgree(analysed, recorded, out)) {
     out << "not verified: the inputs are not those the evidence was made from\n";

@@ -44,31 +44,31 @@ std::string kindsOf(std::uint8_t raised) {
 const std::span<const std::string_view> kChangesCsvHeader = kHeader;
 
 void ChangesCsv(const audit::Report& report, OutFile& to) {
-  std::string& out = to.Buffer();
-  AppendCsvHeader(out, kHeader);
+  to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
   for (const audit::Section& s : report.Sections) {
     for (const audit::EventResult& er : s.Events) {
-      const audit::AuditEvent& e = er.Event;
-      AppendCsvCell(out, audit::eventRef(e), false);
-      AppendCsvCell(out, stamp(e.Timestamp), false);
-      AppendCsvCell(out, e.Type, false);
-      AppendCsvCell(out, e.Object.Library, false);
-      AppendCsvCell(out, e.Object.Name, false);
-      AppendCsvCell(out, e.Object.Type, false);
-      AppendCsvCell(out, e.PreviousObject.Library, false);
-      AppendCsvCell(out, e.PreviousObject.Name, false);
-      AppendCsvCell(out, s.Name, false);
-      AppendCsvCell(out, e.Profile, false);
-      AppendCsvCell(out, er.Person, false);
-      if (er.Commit != nullptr) {
-        AppendCsvCell(out, er.Commit->Hash, false);
-        AppendCsvCell(out, er.Commit->AuthorEmail, false);
-        AppendCsvCell(out, stamp(er.Commit->Timestamp), false);
-      } else {
-        out += ",,,";
-      }
-      AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
-      to.Spill();
+      to.AppendWith([&](std::string& out) {
+        const audit::AuditEvent& e = *er.Event;
+        AppendCsvCell(out, audit::eventRef(e), false);
+        AppendCsvCell(out, stamp(e.Timestamp), false);
+        AppendCsvCell(out, e.Type, false);
+        AppendCsvCell(out, e.Object.Library, false);
+        AppendCsvCell(out, e.Object.Name, false);
+        AppendCsvCell(out, e.Object.Type, false);
+        AppendCsvCell(out, e.PreviousObject.Library, false);
+        AppendCsvCell(out, e.PreviousObject.Name, false);
+        AppendCsvCell(out, s.Name, false);
+        AppendCsvCell(out, e.Profile, false);
+        AppendCsvCell(out, er.Person, false);
+        if (er.Commit != nullptr) {
+          AppendCsvCell(out, er.Commit->Hash, false);
+          AppendCsvCell(out, er.Commit->AuthorEmail, false);
+          AppendCsvCell(out, stamp(er.Commit->Timestamp), false);
+        } else {
+          out += ",,,";
+        }
+        AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
+      });
     }
   }
 }

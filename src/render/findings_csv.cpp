@@ -17,21 +17,23 @@ constexpr std::array<std::string_view, 11> kHeader = {
 }  // namespace
 
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
-  std::string& out = to.Buffer();
-  AppendCsvHeader(out, kHeader);
+  to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
   for (const audit::Finding& f : findings) {
-    AppendCsvCell(out, f.Kind, false);
-    AppendCsvCell(out, f.Severity, false);
-    AppendCsvCell(out, f.EventRef, false);
-    AppendCsvCell(out, f.Timestamp.IsZero() ? std::string() : stamp(f.Timestamp), false);
-    AppendCsvCell(out, f.Object.Library, false);
-    AppendCsvCell(out, f.Object.Name, false);
-    AppendCsvCell(out, f.Object.Type, false);
-    AppendCsvCell(out, f.Profile, false);
-    AppendCsvCell(out, f.Person, false);
-    AppendCsvCell(out, f.CommitRef, false);
-    AppendCsvCell(out, f.Detail, true);
-    to.Spill();
+    to.AppendWith([&](std::string& out) {
+      const base::Instant t = audit::findingTime(f);
+      const audit::Object& object = audit::findingObject(f);
+      AppendCsvCell(out, f.Kind, false);
+      AppendCsvCell(out, audit::severityText(f.Severity), false);
+      AppendCsvCell(out, audit::findingEventRef(f), false);
+      AppendCsvCell(out, t.IsZero() ? std::string() : stamp(t), false);
+      AppendCsvCell(out, object.Library, false);
+      AppendCsvCell(out, object.Name, false);
+      AppendCsvCell(out, object.Type, false);
+      AppendCsvCell(out, audit::findingProfile(f), false);
+      AppendCsvCell(out, audit::findingPerson(f), false);
+      AppendCsvCell(out, audit::findingCommitRef(f), false);
+      AppendCsvCell(out, audit::findingDetail(f), true);
+    });
   }
 }
 

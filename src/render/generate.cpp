@@ -52,10 +52,10 @@ base::Status Generate(const std::map<std::string, std::string>& metadata, const 
   base::Deferred<Tables> tables(report.Findings.size() >= plan.findingsForASecondThread, [&](std::stop_token) {
     FindingsCsv(report.Findings, findings);
     auto findingsDigest = findings.Finish();
-    summary.Buffer() += SummaryJson(report, metadata, *window);
+    summary.Append(SummaryJson(report, metadata, *window));
     return Tables{std::move(findingsDigest), summary.Finish()};
   });
-  RenderPage(report, metadata, version, inputs.extract, *window, html, plan.rowsForASecondThread);
+  RenderPage(report, metadata, version, inputs.extract, *window, html, plan);
   auto htmlDigest = html.Finish();
   Tables t = tables.Take();
   PerOutput<std::string> digests;
@@ -71,7 +71,7 @@ base::Status Generate(const std::map<std::string, std::string>& metadata, const 
   digests[Output::ReportHtml] = std::move(*htmlDigest);
   digests[Output::FindingsCsv] = std::move(*t.findings);
   digests[Output::SummaryJson] = std::move(*t.summary);
-  manifest.Buffer() += ManifestJson(version, gitHead, inputs, digests, made);
+  manifest.Append(ManifestJson(version, gitHead, inputs, digests, made));
   if (auto finished = manifest.Finish(); !finished) return std::move(finished).takeError();
   return to.Publish();
 }

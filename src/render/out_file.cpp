@@ -9,27 +9,40 @@ OutFile::OutFile(OutputSink& sink, Output file, base::Progress* progress)
   buffer_.reserve(kPieceBytes + kPieceBytes / 4);
 }
 
-void OutFile::append(std::string_view bytes) {
-  digest_.Add(bytes);
-  if (error_) error_ = sink_.Append(file_, bytes);
-  if (progress_ != nullptr) progress_->Add(bytes.size());
+void OutFile::handOn(std::string_view piece) {
+  digest_.Add(piece);
+  if (written_) written_ = sink_.Append(file_, piece);
+  if (progress_ != nullptr) progress_->Add(piece.size());
 }
 
-void OutFile::flush() {
-  if (buffer_.empty()) return;
-  append(buffer_);
+void OutFile::handOnWholePieces() {
+  const std::string_view held = buffer_;
+  std::size_t at = 0;
+  for (; held.size() - at >= kPieceBytes; at += kPieceBytes) handOn(held.substr(at, kPieceBytes));
+  buffer_.erase(0, at);
+}
+
+void OutFile::Append(std::string_view bytes) {
+  if (buffer_.size() + bytes.size() < kPieceBytes) {
+    buffer_.append(bytes);
+    return;
+  }
+  // The piece begun in the buffer is completed from the bytes; the whole
+  // pieces after it go on from where they stand.
+  const std::size_t topUp = kPieceBytes - buffer_.size();
+  buffer_.append(bytes.substr(0, topUp));
+  handOn(buffer_);
   buffer_.clear();
-}
-
-void OutFile::Put(std::string_view bytes) {
-  flush();
-  append(bytes);
+  bytes.remove_prefix(topUp);
+  for (; bytes.size() >= kPieceBytes; bytes.remove_prefix(kPieceBytes)) handOn(bytes.substr(0, kPieceBytes));
+  buffer_.append(bytes);
 }
 
 base::Result<std::string> OutFile::Finish() {
-  flush();
-  if (auto closed = sink_.Close(file_); error_ && !closed) error_ = std::move(closed);
-  if (!error_) return std::move(error_).takeError();
+  if (!buffer_.empty()) handOn(buffer_);
+  buffer_.clear();
+  if (auto closed = sink_.Close(file_); written_ && !closed) written_ = std::move(closed);
+  if (!written_) return std::move(written_).takeError();
   return digest_.Finish();
 }
 

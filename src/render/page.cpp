@@ -4,6 +4,7 @@
 #include "render/page.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/deferred.h"
 #include "render/html_escape.h"
 #include "render/page_data.h"
+#include "render/piece_queue.h"
 #include "render/report_css.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
@@ -20,47 +22,46 @@ namespace tallowmere::render {
 namespace {
 
 // The page as it is written: calling it appends template text as written;
-// v() appends a value, escaped. Written into an output file, the page hands
-// it a piece whenever one is full; written into a piece of its own (the rows
-// a second thread renders), it keeps everything until taken.
+// v() appends a value, escaped. Written into an output file, it hands the
+// file every piece that fills; written into a piece of its own (the rows a
+// second thread renders), it keeps everything until taken.
 class Page {
  public:
-  explicit Page(OutFile& file) : buffer_(file.Buffer()), file_(&file) {}
-  explicit Page(std::string& piece) : buffer_(piece) {}
+  explicit Page(OutFile& file) : file_(&file) {}
+  explicit Page(std::string& piece) : piece_(&piece) {}
   Page(const Page&) = delete;
   Page& operator=(const Page&) = delete;
 
   Page& operator()(std::string_view fixed) {
-    buffer_.append(fixed);
-    spill();
+    if (file_ != nullptr) {
+      file_->Append(fixed);
+    } else {
+      piece_->append(fixed);
+    }
     return *this;
   }
   Page& v(std::string_view value) {
-    AppendEscaped(buffer_, value);
-    spill();
+    if (file_ != nullptr) {
+      file_->AppendWith([&](std::string& out) { AppendEscaped(out, value); });
+    } else {
+      AppendEscaped(*piece_, value);
+    }
     return *this;
   }
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
   Page& v(std::size_t n) { return v(std::to_string(n)); }
   Page& v(double d) { return v(FormatShortest(d)); }
   Page& css(std::string_view sheet) { return (*this)(sheet); }
-  // Text already rendered elsewhere, as it stands; a page in an output file
-  // only.
-  void rendered(std::string_view text) { file_->Put(text); }
   void endLine() { (*this)("\n"); }
-  void reserve(std::size_t bytes) { buffer_.reserve(bytes); }
-  std::size_t size() const { return buffer_.size(); }
-  // What was written since the last take, for a page in a piece of its own;
-  // the page is empty again after it.
-  std::string take() { return std::exchange(buffer_, std::string()); }
+  // For a page in a piece of its own: its size, and what was written since
+  // the last take; the page is empty again after it.
+  void reserve(std::size_t bytes) { piece_->reserve(bytes); }
+  std::size_t size() const { return piece_->size(); }
+  std::string take() { return std::exchange(*piece_, std::string()); }
 
  private:
-  void spill() {
-    if (file_ != nullptr) file_->Spill();
-  }
-
-  std::string& buffer_;      // the output file's buffer, or the piece
-  OutFile* file_ = nullptr;  // null for a piece
+  OutFile* file_ = nullptr;       // null for a piece
+  std::string* piece_ = nullptr;  // null for an output file
 };
 
 struct View {
@@ -232,18 +233,20 @@ void findings(Page& p, const View& w, const Rows& rows) {
   }
   for (std::size_t i = rows.begin; i < std::min(rows.end, count); ++i) {
     const audit::Finding& f = r.Findings[i];
-    p(R"(<tr><td data-l="Severity"><span class="sev )").v(f.Severity)(R"(">)")
+    const std::string_view severity = audit::severityText(f.Severity);
+    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)(R"(">)")
         (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
-        (f.Severity == "high" ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
-        .v(f.Severity)("</span></td>")
+        (f.Severity == audit::Severity::High ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
+        .v(severity)("</span></td>")
         (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
-        (R"(<span class="finding-detail">)").v(f.Detail)("</span></td>")
+        (R"(<span class="finding-detail">)").v(audit::findingDetail(f))("</span></td>")
         (R"(<td data-l="Object" class="mono">)");
-    objectText(p, f.Object);
-    p("<br>").v(f.Profile)("<br>").v(f.Person)("</td>")(R"(<td data-l="Evidence" class="mono">)");
-    if (!f.Timestamp.IsZero()) p.v(stamp(f.Timestamp))("<br>");
-    p.v(f.EventRef);
-    if (!f.CommitRef.empty()) p("<br>Commit ").v(f.CommitRef);
+    objectText(p, audit::findingObject(f));
+    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))("</td>")
+        (R"(<td data-l="Evidence" class="mono">)");
+    if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(stamp(t))("<br>");
+    p.v(audit::findingEventRef(f));
+    if (const std::string_view commit = audit::findingCommitRef(f); !commit.empty()) p("<br>Commit ").v(commit);
     p("</td></tr>");
   }
   if (rows.owns(count)) {
@@ -274,7 +277,7 @@ void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
     }
     for (std::size_t i = std::max(rows.begin, first); i < std::min(rows.end, last); ++i) {
       const audit::EventResult& er = s.Events[i - first];
-      const audit::AuditEvent& e = er.Event;
+      const audit::AuditEvent& e = *er.Event;
       p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
           (R"(<td data-l="Object" class="mono">)");
       objectText(p, e.Object);
@@ -306,45 +309,33 @@ void tables(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
   applications(p, w, rows, afterRow);
 }
 
-// The page's rows from rows.begin on, in pieces of about kPieceBytes cut
+// The page's rows from rows.begin on, in pieces of about pieceBytes cut
 // between rows, for a second thread to render while the first renders what
-// comes before. The pieces are appended to the page one by one and each is
-// freed at once, so that the page costs no more memory than when it is
+// comes before and then writes each piece as it comes. Each piece is freed
+// once written, so that the page costs no more memory than when it is
 // rendered in one go.
-constexpr std::size_t kPieceBytes = std::size_t{8} << 20;
-
-std::vector<std::string> tablePieces(const View& w, const Rows& rows) {
-  std::vector<std::string> pieces;
+void tablePieces(const View& w, const Rows& rows, std::size_t pieceBytes, PieceQueue& to) {
   std::string piece;
   Page p(piece);
-  p.reserve(kPieceBytes + 4096);
+  p.reserve(pieceBytes + 4096);
   tables(p, w, rows, [&] {
-    if (p.size() < kPieceBytes) return;
-    pieces.push_back(p.take());
-    p.reserve(kPieceBytes + 4096);
+    if (p.size() < pieceBytes) return;
+    to.Put(p.take());
+    p.reserve(pieceBytes + 4096);
   });
-  pieces.push_back(p.take());
-  return pieces;
-}
-
-// About what each row costs to render, in bytes of page.
-constexpr std::size_t kFindingRowBytes = 640;
-constexpr std::size_t kChangeRowBytes = 400;
-
-// What the page's total rows (findings first) take, by those sizes.
-std::size_t rowBytes(const audit::Report& r, std::size_t total) {
-  const std::size_t findings = r.Findings.size();
-  return findings * kFindingRowBytes + (total - findings) * kChangeRowBytes;
+  to.Put(p.take());
+  to.End();
 }
 
 // The row at which the page is cut so that the rows before it (rendered with
 // lines 1 to 13 on the first thread) weigh about as much as the rows from it
-// on (rendered on the second).
-std::size_t balancedCut(const audit::Report& r, std::size_t total) {
+// on (rendered on the second), by the plan's sizes of a row.
+std::size_t balancedCut(const audit::Report& r, std::size_t total, const base::RunPlan& plan) {
   const std::size_t findings = r.Findings.size();
-  const std::size_t half = rowBytes(r, total) / 2;
-  if (findings * kFindingRowBytes >= half) return half / kFindingRowBytes;
-  return findings + (half - findings * kFindingRowBytes) / kChangeRowBytes;
+  const std::size_t findingBytes = findings * plan.pageFindingRowBytes;
+  const std::size_t half = (findingBytes + (total - findings) * plan.pageChangeRowBytes) / 2;
+  if (findingBytes >= half) return half / plan.pageFindingRowBytes;
+  return findings + (half - findingBytes) / plan.pageChangeRowBytes;
 }
 
 // Lines 16 and 17.
@@ -363,7 +354,7 @@ void documentEnd(Page& p, const View& w) {
 
 void RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
                 std::string_view version, std::string_view inputHash, const ReportWindow& window, OutFile& to,
-                std::size_t rowsForASecondThread) {
+                const base::RunPlan& plan) {
   const PageData data = BuildPageData(report, window.Seconds());
   const View w{report, metadata, version, inputHash, data};
   Page p(to);
@@ -373,19 +364,23 @@ void RenderPage(const audit::Report& report, const std::map<std::string, std::st
   verdict(p, w);
   stats(p, w);
   coverage(p, w);
-  if (total < rowsForASecondThread) {
+  if (total < plan.rowsForASecondThread) {
     tables(p, w, Rows{0, total, true}, [] {});
   } else {
     // The rows from the cut on read only the report and the page data, which
     // nothing changes until RenderPage returns.
-    const std::size_t cut = balancedCut(report, total);
-    base::Deferred<std::vector<std::string>> rest(
-        true, [&](std::stop_token) { return tablePieces(w, Rows{cut, total, true}); });
+    const std::size_t cut = balancedCut(report, total, plan);
+    PieceQueue pieces;
+    base::Deferred<bool> rest(true, [&](std::stop_token) {
+      tablePieces(w, Rows{cut, total, true}, plan.pagePieceBytes, pieces);
+      return true;
+    });
+    // Without a thread the rest is rendered here, after the first half.
+    const bool beside = rest.OnThread();
     tables(p, w, Rows{0, cut, false}, [] {});
-    for (std::string& piece : rest.Take()) {
-      p.rendered(piece);
-      std::string().swap(piece);
-    }
+    if (!beside) rest.Take();
+    while (std::optional<std::string> piece = pieces.Take()) to.Append(*piece);
+    if (beside) rest.Take();
   }
   p.endLine();
   documentEnd(p, w);

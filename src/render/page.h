@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "audit/records.h"
+#include "base/run_plan.h"
 #include "render/out_file.h"
 #include "render/report_window.h"
 
@@ -14,12 +15,13 @@ namespace tallowmere::render {
 // Renders report.html into its output file, front to back: the page data
 // (status, counts, timeline) and the seventeen-line page
 // with the embedded style sheet. The file is not finished here: its owner
-// finishes it. From rowsForASecondThread rows of findings and changes on
-// (base::RunPlan), the rows are cut in two halves of about the same size of
-// page, and the second is rendered on a second thread; the page is the same
-// either way. report must not change until RenderPage returns.
+// finishes it. From plan.rowsForASecondThread rows of findings and changes
+// on, the rows are cut in two halves of about the same size of page, and the
+// second is rendered on a second thread in pieces of plan.pagePieceBytes;
+// the page is the same either way. report must not change until RenderPage
+// returns.
 void RenderPage(const audit::Report& report, const std::map<std::string, std::string>& metadata,
                 std::string_view version, std::string_view inputHash, const ReportWindow& window, OutFile& to,
-                std::size_t rowsForASecondThread);
+                const base::RunPlan& plan);
 
 }  // namespace tallowmere::render

@@ -27,7 +27,7 @@ PageData BuildPageData(const audit::Report& report, double windowSeconds) {
   PageData data;
   data.Status = PageStatus(report);
   for (const audit::Finding& f : report.Findings) {
-    if (f.Severity == "high") {
+    if (f.Severity == audit::Severity::High) {
       ++data.High;
     } else {
       ++data.Medium;

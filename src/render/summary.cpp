@@ -26,10 +26,10 @@ std::string SummaryJson(const audit::Report& report, const std::map<std::string,
   // to the report's number of recorded production changes.
   std::map<std::string, std::int64_t> events;
   for (const audit::Section& section : report.Sections) {
-    for (const audit::EventResult& result : section.Events) ++events[result.Event.Type.str()];
+    for (const audit::EventResult& result : section.Events) ++events[result.Event->Type.str()];
   }
   std::map<std::string, std::int64_t> findings;
-  for (const audit::Finding& f : report.Findings) ++findings[f.Kind];
+  for (const audit::Finding& f : report.Findings) ++findings[std::string(f.Kind)];
 
   JsonObjectWriter w;
   writeCounts(w, "events_per_kind", events);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 
 #include "base/digest.h"
@@ -13,6 +14,10 @@
 #include "support/files.h"
 #include "support/outputs.h"
 #include "support/temp_dir.h"
+
+// Records are built with designated initializers that name only the fields a
+// case is about; the rest stay empty on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace tallowmere::render {
 namespace {
@@ -41,30 +46,32 @@ audit::Report reportOf(std::size_t findings, std::size_t changes) {
   r.Coverage.ObservedAt = base::Instant(1740873700, 0, kUtc);
   r.Verdict = "Coverage incomplete: \"gaps\" & <more>";
   r.GitEnabled = true;
+  // The events and the changes the findings name live as long as the test.
+  static std::deque<audit::AuditEvent> events;
+  static std::deque<audit::EventResult> named;
   for (std::size_t i = 0; i < findings; ++i) {
-    audit::Finding f;
-    f.Kind = i % 3 == 0 ? "developer_change" : "restore_outside_service";
-    f.Severity = "high";
-    f.EventRef = "AUDLIB/AUDRCV0001/" + std::to_string(i);
-    f.Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc);
-    f.Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"};
-    f.Profile = "DEVJOE";
-    f.Person = i % 5 == 0 ? "=Joe, \"the\" Developer" : "Joe";
-    f.Detail = "changed <production>, " + std::to_string(i);
-    r.Findings.push_back(std::move(f));
+    const audit::AuditEvent& e = events.emplace_back(audit::AuditEvent{
+        .Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc),
+        .Sequence = std::to_string(i),
+        .Profile = "DEVJOE",
+        .Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"},
+        .ReceiverLibrary = "AUDLIB",
+        .ReceiverName = "AUDRCV0001"});
+    const audit::EventResult& change =
+        named.emplace_back(audit::EventResult{&e, i % 5 == 0 ? "=Joe, \"the\" Developer" : "Joe", &commit()});
+    r.Findings.push_back({i % 3 == 0 ? "developer_change" : "restore_outside_service", audit::Severity::High,
+                          i % 3 == 0 ? audit::kRaisedDeveloper : audit::kRaisedRestore, &change});
   }
   for (std::size_t a = 0; a < 2; ++a) {
     audit::Section s{"App " + std::to_string(a), {}};
     for (std::size_t i = a; i < changes; i += 2) {
-      audit::EventResult e;
-      e.Event.Type = "ZC";
-      e.Event.Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc);
-      e.Event.Sequence = std::to_string(i);
-      e.Event.Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"};
-      e.Event.Profile = "DEVJOE";
-      e.Person = "Joe & Ann";
-      e.Commit = i % 4 == 0 ? nullptr : &commit();
-      s.Events.push_back(std::move(e));
+      const audit::AuditEvent& e = events.emplace_back(audit::AuditEvent{
+          .Type = "ZC",
+          .Timestamp = base::Instant(1740790000 + static_cast<std::int64_t>(i), 0, kUtc),
+          .Sequence = std::to_string(i),
+          .Profile = "DEVJOE",
+          .Object = {"PRODLIB", "PGM" + std::to_string(i % 97), "*PGM"}});
+      s.Events.push_back({&e, "Joe & Ann", i % 4 == 0 ? nullptr : &commit()});
     }
     r.EventCount += static_cast<std::int64_t>(s.Events.size());
     r.Sections.push_back(std::move(s));

@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
+
 #include "base/zone.h"
 #include "generated.h"
 #include "support/zones.h"
+
+// Records are built with designated initializers that name only the fields a
+// case is about; the rest stay empty on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace tallowmere::render {
 namespace {
@@ -12,19 +18,20 @@ namespace {
 constexpr const char* kHeader =
     "kind,severity,event_ref,timestamp,object_library,object_name,object_type,profile,person,commit_ref,detail\n";
 
-audit::Finding eventFinding() {
-  audit::Finding f;
-  f.Kind = "developer_changed_production";
-  f.Severity = "high";
-  f.EventRef = "QSYS/QAUD0001/42";
-  f.Person = "Joe Dev";
-  f.CommitRef = "0123456789abcdef0123456789abcdef01234567";
-  f.Detail = "Developer changed production";
-  f.Object = {"PRODLIB", "ORDENT", "*PGM"};
-  f.Profile = "DEVJOE";
-  // 2025-03-01T09:30:00.5 in Berlin (+01:00).
-  f.Timestamp = base::Instant(1740817800, 500000000, testing::Zone("Europe/Berlin"));
-  return f;
+const audit::Commit kCommit{.Hash = "0123456789abcdef0123456789abcdef01234567"};
+// 2025-03-01T09:30:00.5 in Berlin (+01:00).
+const base::Instant kAt(1740817800, 500000000, testing::Zone("Europe/Berlin"));
+
+// A developer's change and its finding; the change lives as long as the
+// test.
+audit::Finding eventFinding(const base::Instant& at = kAt) {
+  static std::deque<audit::AuditEvent> events;
+  static std::deque<audit::EventResult> changes;
+  const audit::AuditEvent& e = events.emplace_back(audit::AuditEvent{
+      .Timestamp = at, .Sequence = "42", .Profile = "DEVJOE", .Object = {"PRODLIB", "ORDENT", "*PGM"},
+      .ReceiverLibrary = "QSYS", .ReceiverName = "QAUD0001"});
+  const audit::EventResult& change = changes.emplace_back(audit::EventResult{&e, "Joe Dev", &kCommit});
+  return {"developer_changed_production", audit::Severity::High, audit::kRaisedDeveloper, &change};
 }
 
 // findings.csv as a run writes it for these findings.
@@ -41,22 +48,22 @@ TEST(FindingsCsv, NoFindingsIsTheHeaderAlone) { EXPECT_EQ(csvOf({}), kHeader); }
 TEST(FindingsCsv, EventRowAndCoverageGapRow) {
   audit::Finding gap;
   gap.Kind = "coverage_gap";
-  gap.Severity = "high";
   gap.Detail = "No readable receiver covers 2025-03-01T00:00:00Z to 2025-03-01T01:00:00Z";
   EXPECT_EQ(csvOf({eventFinding(), gap}),
             std::string(kHeader) +
                 "developer_changed_production,high,QSYS/QAUD0001/42,2025-03-01T09:30:00.5+01:00,PRODLIB,ORDENT,*PGM,"
-                "DEVJOE,Joe Dev,0123456789abcdef0123456789abcdef01234567,Developer changed production\n"
+                "DEVJOE,Joe Dev,0123456789abcdef0123456789abcdef01234567,A developer profile changed a production object\n"
                 "coverage_gap,high,,,,,,,,,No readable receiver covers 2025-03-01T00:00:00Z to 2025-03-01T01:00:00Z\n");
 }
 
 TEST(FindingsCsv, UtcTimeWithoutFraction) {
-  audit::Finding f = eventFinding();
-  f.Timestamp = base::Instant(1740817800, 0, cctz::utc_time_zone());
+  const audit::Finding f = eventFinding(base::Instant(1740817800, 0, cctz::utc_time_zone()));
   EXPECT_NE(csvOf({f}).find(",2025-03-01T08:30:00Z,"), std::string::npos);
 }
 
-// Guard first, then quoting, on every column alike.
+// Guard first, then quoting, on every column that carries a text of the
+// inputs alike: those of a change's finding, and the detail and object of a
+// coverage finding.
 TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
   struct Case {
     std::string cell;
@@ -89,21 +96,19 @@ TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
       {"'quoted", "'quoted"},
   };
   for (const auto& c : cases) {
-    audit::Finding f;
-    f.Kind = c.cell;
-    f.Severity = c.cell;
-    f.EventRef = c.cell;
-    f.Object = {c.cell, c.cell, c.cell};
-    f.Profile = c.cell;
-    f.Person = c.cell;
-    f.CommitRef = c.cell;
-    f.Detail = c.cell;
-    std::string row;
-    for (int i = 0; i < 11; ++i) {
-      if (i > 0) row += ',';
-      if (i != 3) row += c.want;  // the unset timestamp stays empty
-    }
-    EXPECT_EQ(csvOf({f}), kHeader + row + "\n") << c.cell;
+    const audit::AuditEvent e{.Sequence = "1", .Profile = c.cell, .Object = {c.cell, c.cell, c.cell},
+                              .ReceiverLibrary = "Q", .ReceiverName = "R"};
+    const audit::Commit commit{.Hash = c.cell};
+    const audit::EventResult change{&e, c.cell, &commit};
+    audit::Finding coverage{c.cell, audit::Severity::High};
+    coverage.Detail = c.cell;
+    coverage.Object = {c.cell, c.cell, c.cell};
+    const std::string& w = c.want;
+    EXPECT_EQ(csvOf({{c.cell, audit::Severity::Medium, audit::kRaisedUnknown, &change}, coverage}),
+              kHeader + w + ",medium,Q/R/1,," + w + "," + w + "," + w + "," + w + "," + w + "," + w +
+                  ",Profile is not assigned to a person or service in the configuration\n" + w + ",high,,," + w + "," +
+                  w + "," + w + ",,,," + w + "\n")
+        << c.cell;
   }
 }
 

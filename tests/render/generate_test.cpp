@@ -7,6 +7,7 @@
 #endif
 
 #include <cstdio>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 
@@ -16,6 +17,10 @@
 #include "support/temp_dir.h"
 #include "support/zones.h"
 #include "render/summary.h"
+
+// Records are built with designated initializers that name only the fields a
+// case is about; the rest stay empty on purpose.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 namespace tallowmere::render {
 namespace {
@@ -32,13 +37,12 @@ audit::Report sampleReport() {
   return r;
 }
 
+// A change of one type; its event lives as long as the test.
 audit::EventResult eventOf(const std::string& type) {
-  audit::EventResult e;
-  e.Event.Type = type;
-  e.Event.Timestamp = base::Instant(1740790000, 0, kUtc);
-  e.Event.Sequence = "1";
-  e.Person = "Joe";
-  return e;
+  static std::deque<audit::AuditEvent> events;
+  const audit::AuditEvent& e =
+      events.emplace_back(audit::AuditEvent{.Type = type, .Timestamp = base::Instant(1740790000, 0, kUtc), .Sequence = "1"});
+  return {&e, "Joe"};
 }
 
 const std::map<std::string, std::string> kMetadata = {{"release", "7.5"}, {"system_name", "PROD1"},
@@ -98,11 +102,10 @@ TEST(Generate, SummaryCountsSectionEventsAndFindingKinds) {
   r.EventCount = 4;
   audit::Finding gap;
   gap.Kind = "coverage_gap";
-  gap.Severity = "high";
   gap.Detail = "gap";
   audit::Finding unknown = gap;
   unknown.Kind = "unknown_profile";
-  unknown.Severity = "medium";
+  unknown.Severity = audit::Severity::Medium;
   r.Findings = {gap, unknown, gap};
   EXPECT_EQ(generateOk(r).at("summary.json"),
             "{\n"

@@ -57,14 +57,13 @@ TEST(BuildPageData, StatusAndSeverityCounts) {
   r.Coverage.Complete = true;
   EXPECT_EQ(BuildPageData(r, 10).Status, "ok");
 
-  r.Findings = {{.Kind = "unknown_profile", .Severity = "medium"},
-                {.Kind = "developer_changed_production", .Severity = "high"},
-                {.Kind = "x", .Severity = "HIGH"},
-                {.Kind = "no_source_commit", .Severity = "medium"}};
+  r.Findings = {{.Kind = "unknown_profile", .Severity = audit::Severity::Medium},
+                {.Kind = "developer_changed_production", .Severity = audit::Severity::High},
+                {.Kind = "no_source_commit", .Severity = audit::Severity::Medium}};
   PageData d = BuildPageData(r, 10);
   EXPECT_EQ(d.Status, "warn");
   EXPECT_EQ(d.High, 1);
-  EXPECT_EQ(d.Medium, 3);
+  EXPECT_EQ(d.Medium, 2);
 
   r.Coverage.Complete = false;
   EXPECT_EQ(BuildPageData(r, 10).Status, "bad");

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <deque>
 
 #include "base/utf8.h"
 #include "base/zone.h"
@@ -53,22 +54,23 @@ audit::Report sampleReport() {
                "QAUDLVL missing or unavailable: *SAVRST"};
   c.Complete = false;
 
-  audit::AuditEvent e1{.Type = "ZC", .Timestamp = hour(4.5), .Sequence = "1042", .Profile = "DEVJOE",
-                       .Object = {"PRODLIB", "ORDENT", "*PGM"}, .ReceiverLibrary = "QSYS", .ReceiverName = "QAUD0002"};
-  audit::AuditEvent e2{.Type = "OM", .Timestamp = hour(5), .Sequence = "1043", .Profile = "QSECOFR",
-                       .Object = {"PRODLIB", "NEWPGM", "*PGM"}, .PreviousObject = {"PRODLIB", "OLDPGM", "*PGM"},
-                       .ReceiverLibrary = "QSYS", .ReceiverName = "QAUD0002"};
-  r.Findings = {
-      {.Kind = "coverage_gap", .Severity = "high", .Detail = c.Missing[0]},
-      {.Kind = "developer_changed_production", .Severity = "high", .EventRef = "QSYS/QAUD0002/1042",
-       .Person = "Joe Dev", .CommitRef = kCommit.Hash, .Detail = "Developer changed production",
-       .Object = e1.Object, .Profile = "DEVJOE", .Timestamp = e1.Timestamp},
-      {.Kind = "unknown_profile", .Severity = "medium", .EventRef = "QSYS/QAUD0002/1043",
-       .Person = "Unresolved: QSECOFR", .Detail = "Unknown profile", .Object = e2.Object, .Profile = "QSECOFR",
-       .Timestamp = e2.Timestamp},
-  };
-  r.Sections = {{"Order entry", {{e1, "Joe Dev", &kCommit}, {e2, "Unresolved: QSECOFR", nullptr}}},
+  static const audit::AuditEvent e1{.Type = "ZC", .Timestamp = hour(4.5), .Sequence = "1042", .Profile = "DEVJOE",
+                                    .Object = {"PRODLIB", "ORDENT", "*PGM"}, .ReceiverLibrary = "QSYS",
+                                    .ReceiverName = "QAUD0002"};
+  static const audit::AuditEvent e2{.Type = "OM", .Timestamp = hour(5), .Sequence = "1043", .Profile = "QSECOFR",
+                                    .Object = {"PRODLIB", "NEWPGM", "*PGM"},
+                                    .PreviousObject = {"PRODLIB", "OLDPGM", "*PGM"}, .ReceiverLibrary = "QSYS",
+                                    .ReceiverName = "QAUD0002"};
+  r.Sections = {{"Order entry", {{&e1, "Joe Dev", &kCommit}, {&e2, "Unresolved: QSECOFR", nullptr}}},
                 {"Receivables", {}}};
+  const std::vector<audit::EventResult>& changes = r.Sections[0].Events;
+  r.Findings = {
+      {.Kind = "coverage_gap", .Severity = audit::Severity::High, .Detail = c.Missing[0]},
+      {.Kind = "developer_changed_production", .Severity = audit::Severity::High, .Raised = audit::kRaisedDeveloper,
+       .Change = &changes[0]},
+      {.Kind = "unknown_profile", .Severity = audit::Severity::Medium, .Raised = audit::kRaisedUnknown,
+       .Change = &changes[1]},
+  };
   r.Verdict = "Incomplete coverage — not assessable; recorded changes are not a complete audit";
   r.EventCount = 2;
   r.GitEnabled = true;
@@ -171,12 +173,14 @@ TEST(RenderPage, SeventeenLinesBlockByBlock) {
             R"(<tr><td data-l="Severity"><span class="sev high"><svg viewBox="0 0 10 10" aria-hidden="true" )"
             R"(fill="currentColor"><path d="M5 0 10 10H0Z"/></svg>high</span></td><td data-l="Finding">)"
             R"(<span class="finding-title">Developer changed production</span><span class="finding-detail">)"
-            R"(Developer changed production</span></td><td data-l="Object" class="mono">PRODLIB/ORDENT *PGM<br>)"
+            R"(A developer profile changed a production object</span></td><td data-l="Object" class="mono">)"
+            R"(PRODLIB/ORDENT *PGM<br>)"
             R"(DEVJOE<br>Joe Dev</td><td data-l="Evidence" class="mono">2025-03-01T04:30:00&#43;01:00<br>)"
             R"(QSYS/QAUD0002/1042<br>Commit c0ffee0000000000000000000000000000000001</td></tr>)"
             R"(<tr><td data-l="Severity"><span class="sev medium"><svg viewBox="0 0 10 10" aria-hidden="true" )"
             R"(fill="currentColor"><path d="m5 0 5 5-5 5-5-5Z"/></svg>medium</span></td><td data-l="Finding">)"
-            R"(<span class="finding-title">Unknown profile</span><span class="finding-detail">Unknown profile)"
+            R"(<span class="finding-title">Unknown profile</span><span class="finding-detail">Profile is not )"
+            R"(assigned to a person or service in the configuration)"
             R"(</span></td><td data-l="Object" class="mono">PRODLIB/NEWPGM *PGM<br>QSECOFR<br>Unresolved: )"
             R"(QSECOFR</td><td data-l="Evidence" class="mono">2025-03-01T05:00:00&#43;01:00<br>QSYS/QAUD0002/1043)"
             R"(</td></tr></tbody></table></div></section>)");
@@ -289,16 +293,26 @@ audit::Report withEveryText(const std::string& v) {
   c.Sysvals = {{v, v}, {"QAUDLVL", v}};
   c.Inventory = {{v, 1}};
   c.Missing = {v};
+  // What the findings and changes point at lives as long as the test.
+  static std::deque<std::string> kinds;
+  static std::deque<audit::AuditEvent> events;
+  static std::deque<audit::Commit> commits;
+  const std::string_view kind = kinds.emplace_back("k" + v);
   for (audit::Finding& f : r.Findings) {
-    f = {.Kind = "k" + v, .Severity = v, .EventRef = v, .Person = v, .CommitRef = v, .Detail = v,
-         .Object = {v, v, v}, .Profile = v, .Timestamp = f.Timestamp};
+    f.Kind = kind;
+    if (f.Change == nullptr) {
+      f.Detail = v;
+      f.Object = {v, v, v};
+    }
   }
   r.Sections[1].Name = v;
   for (audit::EventResult& er : r.Sections[0].Events) {
-    audit::AuditEvent& e = er.Event;
+    audit::AuditEvent& e = events.emplace_back(*er.Event);
     e.Type = e.Sequence = e.Profile = e.ReceiverLibrary = e.ReceiverName = v;
     e.Object = e.PreviousObject = {v, v, v};
+    er.Event = &e;
     er.Person = v;
+    er.Commit = &commits.emplace_back(audit::Commit{.Hash = v});
   }
   r.Verdict = v;
   return r;
@@ -310,6 +324,7 @@ audit::Report withEveryText(const std::string& v) {
 // pages with no findings or no rows at all.
 TEST(RenderPage, CutInTwoItIsTheSamePage) {
   const audit::Report base = sampleReport();
+  std::deque<audit::AuditEvent> events;
   struct Case {
     const char* name;
     std::size_t findings;
@@ -329,16 +344,15 @@ TEST(RenderPage, CutInTwoItIsTheSamePage) {
     audit::Report r = base;
     r.Findings.clear();
     for (std::size_t i = 0; i < c.findings; ++i) {
-      audit::Finding f = base.Findings[1 + i % 2];
-      f.EventRef += "/" + std::to_string(i);
-      r.Findings.push_back(f);
+      r.Findings.push_back(base.Findings[1 + i % 2]);
     }
     r.Sections.clear();
     for (std::size_t a = 0; a < c.changes.size(); ++a) {
       audit::Section s{"App " + std::to_string(a), {}};
       for (std::size_t i = 0; i < c.changes[a]; ++i) {
         audit::EventResult er = base.Sections[0].Events[i % 2];
-        er.Event.Sequence = std::to_string(100 * a + i);
+        er.Event = &events.emplace_back(*er.Event);
+        events.back().Sequence = std::to_string(100 * a + i);
         s.Events.push_back(er);
       }
       r.Sections.push_back(s);
@@ -366,7 +380,7 @@ TEST(RenderPage, HostileValuesStayText) {
   EXPECT_THAT(bad, Not(HasSubstr("<img")));
   EXPECT_THAT(bad, HasSubstr("<dd>&#34;&gt;&lt;script&gt;alert(&#39;x&#39;)&lt;/script&gt;&lt;img src=x "
                              "onerror=alert(1)&gt; &#43;1 &amp;amp; \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\n"));
-  EXPECT_THAT(bad, HasSubstr(R"(<span class="sev &#34;&gt;&lt;script&gt;)"));
+  EXPECT_THAT(bad, HasSubstr(R"(<span class="finding-title">K&#34;&gt;&lt;script&gt;)"));
   EXPECT_EQ(bad.find('\0'), std::string::npos);
   std::string withoutCss = bad;
   withoutCss.erase(withoutCss.find(reportCss()), reportCss().size());

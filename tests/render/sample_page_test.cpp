@@ -46,36 +46,35 @@ TEST(SamplePage, WritesReportForBrowserCheck) {
   c.Missing = {"No readable receiver from 2025-03-01T06:00:00+01:00 to 2025-03-01T08:30:00+01:00",
                "QAUDLVL missing or unavailable: *SAVRST"};
   c.Complete = false;
-  for (const auto& m : c.Missing) r.Findings.push_back({.Kind = "coverage_gap", .Severity = "high", .Detail = m});
-  r.Findings.push_back({.Kind = "unaudited_object", .Severity = "high",
+  for (const auto& m : c.Missing) r.Findings.push_back({.Kind = "coverage_gap", .Detail = m});
+  r.Findings.push_back({.Kind = "unaudited_object",
                         .Detail = "Object auditing is *NONE (unavailable, *USRPRF or *NONE is not full change "
                                   "auditing)",
                         .Object = {"PRODLIB", "ORDFILE", "*FILE"}});
 
+  std::vector<audit::AuditEvent> events;
+  events.reserve(40);  // the changes point at them
   audit::Section orders{"Order entry <Core> & \"Billing\"", {}};
   for (int i = 0; i < 40; ++i) {
-    audit::AuditEvent e{.Type = i % 5 == 0 ? "OM" : "ZC", .Timestamp = at(32400 + i * 600),
-                        .Sequence = std::to_string(1000 + i), .Profile = i % 3 == 0 ? "QSECOFR" : "DEVJOE",
-                        .Object = {"PRODLIB", "PGM" + std::to_string(i), "*PGM"},
-                        .ReceiverLibrary = "QSYS", .ReceiverName = "QAUD0003"};
+    audit::AuditEvent& e = events.emplace_back(audit::AuditEvent{
+        .Type = i % 5 == 0 ? "OM" : "ZC", .Timestamp = at(32400 + i * 600), .Sequence = std::to_string(1000 + i),
+        .Profile = i % 3 == 0 ? "QSECOFR" : "DEVJOE", .Object = {"PRODLIB", "PGM" + std::to_string(i), "*PGM"},
+        .ReceiverLibrary = "QSYS", .ReceiverName = "QAUD0003"});
     if (e.Type == "OM") e.PreviousObject = {"PRODLIB", "OLD" + std::to_string(i), "*PGM"};
     const bool known = e.Profile == "DEVJOE";
-    orders.Events.push_back({e, known ? "Joe Dev" : "Unresolved: QSECOFR", known ? &commit : nullptr});
-    const std::string ref = "QSYS/QAUD0003/" + e.Sequence;
-    if (known) {
-      r.Findings.push_back({.Kind = "developer_changed_production", .Severity = "high", .EventRef = ref,
-                            .Person = "Joe Dev", .CommitRef = commit.Hash,
-                            .Detail = "Developer changed production <b>not bold</b> +1",
-                            .Object = e.Object, .Profile = e.Profile, .Timestamp = e.Timestamp});
+    orders.Events.push_back({&e, known ? "Joe Dev" : "Unresolved: QSECOFR", known ? &commit : nullptr});
+  }
+  r.Sections = {orders, {"Receivables", {}}};
+  for (const audit::EventResult& change : r.Sections[0].Events) {
+    if (change.Commit != nullptr) {
+      r.Findings.push_back({.Kind = "developer_changed_production", .Raised = audit::kRaisedDeveloper, .Change = &change});
     } else {
-      r.Findings.push_back({.Kind = "unknown_profile", .Severity = "medium", .EventRef = ref,
-                            .Person = "Unresolved: QSECOFR", .Detail = "Profile QSECOFR is not configured",
-                            .Object = e.Object, .Profile = e.Profile, .Timestamp = e.Timestamp});
+      r.Findings.push_back({.Kind = "unknown_profile", .Severity = audit::Severity::Medium,
+                            .Raised = audit::kRaisedUnknown, .Change = &change});
     }
   }
   std::stable_sort(r.Findings.begin(), r.Findings.end(),
                    [](const audit::Finding& a, const audit::Finding& b) { return a.Severity < b.Severity; });
-  r.Sections = {orders, {"Receivables", {}}};
   r.EventCount = static_cast<std::int64_t>(orders.Events.size());
   r.Verdict = "Incomplete coverage — not assessable; recorded changes are not a complete audit";
   r.GitEnabled = true;

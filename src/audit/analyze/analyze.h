@@ -13,8 +13,8 @@ namespace tallowmere::audit {
 // construction judges the coverage and files every change with its person;
 // Finish adds the history and the findings and hands the report over. Cannot
 // fail: every shortfall is a result inside the report. The extract and the
-// configuration must outlive the object; the report refers into the commits,
-// which must outlive it.
+// configuration must outlive the object; the report refers into the
+// extract's events and the commits, which must outlive it.
 class Analysis {
  public:
   Analysis(const Extract& extract, bool gitFlag, const Config& config);

@@ -88,38 +88,21 @@ struct FindingCursor {
   std::size_t high;
   std::size_t medium;
 
-  Finding& next(std::string_view severity) { return out[severity == texts::kHigh ? high++ : medium++]; }
+  Finding& next(Severity severity) { return out[severity == Severity::High ? high++ : medium++]; }
 };
 
-void raise(FindingCursor& to, const AuditEvent& e, std::string_view ref, const std::string& person,
-           std::string_view kind, std::string_view severity, std::string_view detail, const Commit* commit) {
-  Finding& f = to.next(severity);
-  f.Kind = kind;
-  f.Severity = severity;
-  f.EventRef = ref;
-  f.Person = person;
-  if (commit != nullptr) {
-    f.CommitRef = commit->Hash;
-  } else {
-    f.CommitRef.clear();
-  }
-  f.Detail = detail;
-  f.Object = e.Object;
-  f.Profile = e.Profile;
-  f.Timestamp = e.Timestamp;
+void raise(FindingCursor& to, const EventResult& change, RaisedFinding bit, std::string_view kind, Severity severity) {
+  to.next(severity) = Finding{kind, severity, bit, &change, {}, {}};
 }
 
 // `result` is the change's own, with its person and last prior commit.
-void raiseAll(std::uint8_t r, const AuditEvent& e, std::string_view ref, const EventResult& result,
-              FindingCursor& to) {
-  const std::string& person = result.Person;
-  const Commit* last = result.Commit;
-  if (r & kRaisedNoCommit) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kNoPriorCommitDetail, nullptr);
-  if (r & kRaisedMerge) raise(to, e, ref, person, texts::kNoSourceCommit, texts::kMedium, texts::kMergeDetail, last);
-  if (r & kRaisedUnknown) raise(to, e, ref, person, texts::kUnknownProfile, texts::kMedium, texts::kUnknownProfileDetail, last);
-  if (r & kRaisedDeveloper) raise(to, e, ref, person, texts::kDeveloperChanged, texts::kHigh, texts::kDeveloperDetail, last);
-  if (r & kRaisedAuthor) raise(to, e, ref, person, texts::kAuthorChanged, texts::kHigh, texts::kAuthorDetail, last);
-  if (r & kRaisedRestore) raise(to, e, ref, person, texts::kOutOfBandRestore, texts::kHigh, texts::kRestoreDetail, last);
+void raiseAll(std::uint8_t r, const EventResult& result, FindingCursor& to) {
+  if (r & kRaisedNoCommit) raise(to, result, kRaisedNoCommit, texts::kNoSourceCommit, Severity::Medium);
+  if (r & kRaisedMerge) raise(to, result, kRaisedMerge, texts::kNoSourceCommit, Severity::Medium);
+  if (r & kRaisedUnknown) raise(to, result, kRaisedUnknown, texts::kUnknownProfile, Severity::Medium);
+  if (r & kRaisedDeveloper) raise(to, result, kRaisedDeveloper, texts::kDeveloperChanged, Severity::High);
+  if (r & kRaisedAuthor) raise(to, result, kRaisedAuthor, texts::kAuthorChanged, Severity::High);
+  if (r & kRaisedRestore) raise(to, result, kRaisedRestore, texts::kOutOfBandRestore, Severity::High);
 }
 
 }  // namespace
@@ -127,9 +110,8 @@ void raiseAll(std::uint8_t r, const AuditEvent& e, std::string_view ref, const E
 EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const LookupTables& tables, Report& report)
     : tables_(tables), report_(report), order_(events) {
   const auto& entries = order_.entries();
-  // Every change is placed first, so that every section is sized once: lists
-  // of large records grown by doubling would copy them and hold two copies
-  // at the peak.
+  // Every change is placed first, so that every section is sized once and
+  // its results stay where they are: the findings point at them.
   changes_.resize(entries.size());
   std::vector<std::uint32_t> perSection(report.Sections.size(), 0);
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -147,10 +129,9 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
     if (c.app == kOutside) continue;
     const AuditEvent& e = *entries[i].event;
     ++report.EventCount;
-    // Built whole and moved in: a default result assigned afterwards would
-    // copy the large record twice. Braces, because clang (which builds the
-    // fuzz targets) does not yet construct aggregates from parentheses.
-    report.Sections[c.app].Events.emplace_back(EventResult{e, personText(c.person, c.service, e.Profile), nullptr, 0});
+    // Braces, because clang (which builds the fuzz targets) does not yet
+    // construct aggregates from parentheses.
+    report.Sections[c.app].Events.emplace_back(EventResult{&e, personText(c.person, c.service, e.Profile), nullptr, 0});
   }
 }
 
@@ -201,7 +182,7 @@ void EventAttribution::Finish(const CommitIndex* commits) {
   }
   std::vector<Finding>& findings = report_.Findings;
   const auto coverageMediums = std::stable_partition(findings.begin(), findings.end(),
-                                                     [](const Finding& f) { return f.Severity == texts::kHigh; });
+                                                     [](const Finding& f) { return f.Severity == Severity::High; });
   const auto coverageHighs = static_cast<std::size_t>(coverageMediums - findings.begin());
   const std::size_t coverage = findings.size();
   findings.resize(coverage + highs + mediums);
@@ -215,7 +196,7 @@ void EventAttribution::Finish(const CommitIndex* commits) {
     if (c.app == kOutside) continue;
     EventResult& result = report_.Sections[c.app].Events[c.index];
     result.Raised = c.raised;
-    raiseAll(c.raised, *entries[i].event, entries[i].ref, result, cursor);
+    raiseAll(c.raised, result, cursor);
   }
 }
 

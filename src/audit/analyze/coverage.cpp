@@ -9,7 +9,7 @@ namespace tallowmere::audit {
 void CoverageRecorder::problem(std::string text) {
   Finding f;
   f.Kind = texts::kCoverageGap;
-  f.Severity = texts::kHigh;
+  f.Severity = Severity::High;
   f.Detail = text;
   findings_.push_back(std::move(f));
   coverage_.Missing.push_back(std::move(text));
@@ -19,7 +19,7 @@ void CoverageRecorder::unauditedObject(const Object& object, const std::string& 
   coverage_.UnauditedObjects.push_back(object);
   Finding f;
   f.Kind = texts::kUnauditedObject;
-  f.Severity = texts::kHigh;
+  f.Severity = Severity::High;
   f.Object = object;
   f.Detail = "Object auditing is " + value + " (unavailable, *USRPRF or *NONE is not full change auditing)";
   findings_.push_back(std::move(f));

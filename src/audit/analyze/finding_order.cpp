@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <string_view>
 
-#include "audit/analyze/finding_texts.h"
 #include "audit/analyze/nearly_sorted.h"
 
 namespace tallowmere::audit {
 
 namespace {
 
-// Byte-wise comparison of the concatenations a0 a1 a2 and b0 b1 b2, without
-// building either.
-int compareJoined(const std::string_view (&a)[3], const std::string_view (&b)[3]) {
+// Byte-wise comparison of the concatenations of a's parts and of b's,
+// without building either.
+template <std::size_t N>
+int compareJoined(const std::string_view (&a)[N], const std::string_view (&b)[N]) {
   std::size_t ai = 0, bi = 0, ao = 0, bo = 0;
   for (;;) {
-    while (ai < 3 && ao == a[ai].size()) ++ai, ao = 0;
-    while (bi < 3 && bo == b[bi].size()) ++bi, bo = 0;
-    if (ai == 3 || bi == 3) return ai == 3 ? (bi == 3 ? 0 : -1) : 1;
+    while (ai < N && ao == a[ai].size()) ++ai, ao = 0;
+    while (bi < N && bo == b[bi].size()) ++bi, bo = 0;
+    if (ai == N || bi == N) return ai == N ? (bi == N ? 0 : -1) : 1;
     const std::size_t n = std::min(a[ai].size() - ao, b[bi].size() - bo);
     if (const int c = a[ai].substr(ao, n).compare(b[bi].substr(bo, n)); c != 0) return c;
     ao += n;
@@ -26,29 +26,46 @@ int compareJoined(const std::string_view (&a)[3], const std::string_view (&b)[3]
   }
 }
 
-int severityRank(const std::string& severity) { return severity == texts::kHigh ? 0 : 1; }
+int severityRank(Severity severity) { return severity == Severity::High ? 0 : 1; }
+
+// The parts of the finding's event reference (eventRef), none for the
+// coverage's.
+void refParts(const Finding& f, std::string_view (&parts)[5]) {
+  if (f.Change == nullptr) return;
+  const AuditEvent& e = *f.Change->Event;
+  parts[0] = e.ReceiverLibrary;
+  parts[1] = "/";
+  parts[2] = e.ReceiverName;
+  parts[3] = "/";
+  parts[4] = e.Sequence;
+}
 
 }  // namespace
 
 bool findingBefore(const Finding& a, const Finding& b) {
   if (const int ra = severityRank(a.Severity), rb = severityRank(b.Severity); ra != rb) return ra < rb;
-  if (a.Timestamp != b.Timestamp) {
+  if (const Instant ta = findingTime(a), tb = findingTime(b); ta != tb) {
     // Unset sorts first whatever year an event might carry.
-    if (a.Timestamp.IsZero()) return true;
-    if (b.Timestamp.IsZero()) return false;
-    return a.Timestamp < b.Timestamp;
+    if (ta.IsZero()) return true;
+    if (tb.IsZero()) return false;
+    return ta < tb;
   }
-  if (const int c = a.EventRef.compare(b.EventRef); c != 0) return c < 0;
+  std::string_view ra[5], rb[5];
+  refParts(a, ra);
+  refParts(b, rb);
+  if (const int c = compareJoined(ra, rb); c != 0) return c < 0;
   if (const int c = a.Kind.compare(b.Kind); c != 0) return c < 0;
-  const std::string_view ja[3] = {a.Detail, a.Object.Library, a.Object.Name};
-  const std::string_view jb[3] = {b.Detail, b.Object.Library, b.Object.Name};
+  const Object& oa = findingObject(a);
+  const Object& ob = findingObject(b);
+  const std::string_view ja[3] = {findingDetail(a), oa.Library, oa.Name};
+  const std::string_view jb[3] = {findingDetail(b), ob.Library, ob.Name};
   return compareJoined(ja, jb) < 0;
 }
 
 namespace {
 
-// What the first two tests need, copied out of the (large, scattered)
-// findings; the rest is read only for findings at one instant.
+// What the first two tests need, copied out of the findings and their
+// scattered events; the rest is read only for findings at one instant.
 struct Key {
   int rank;
   bool unset;
@@ -64,8 +81,8 @@ void orderFindings(std::vector<Finding>& findings) {
   keys.reserve(findings.size());
   for (std::size_t i = 0; i < findings.size(); ++i) {
     const Finding& f = findings[i];
-    keys.push_back({severityRank(f.Severity), f.Timestamp.IsZero(), f.Timestamp.unixSeconds(), f.Timestamp.nanos(),
-                    static_cast<std::uint32_t>(i)});
+    const Instant t = findingTime(f);
+    keys.push_back({severityRank(f.Severity), t.IsZero(), t.unixSeconds(), t.nanos(), static_cast<std::uint32_t>(i)});
   }
   // Event findings are raised in event order, so each severity on its own is
   // nearly sorted already.
@@ -86,8 +103,8 @@ void orderFindings(std::vector<Finding>& findings) {
   };
   sortNearlySorted(keys.begin(), mediums, less);
   sortNearlySorted(mediums, keys.end(), less);
-  // Apply the order in place, cycle by cycle: findings are large, and a second
-  // vector of them would double the memory at the peak.
+  // Apply the order in place, cycle by cycle: a second vector of findings
+  // would double their memory at the peak.
   std::vector<bool> placed(findings.size(), false);
   for (std::size_t start = 0; start < keys.size(); ++start) {
     if (placed[start] || keys[start].index == start) continue;

@@ -16,6 +16,13 @@
 // as in "mkdir <path>: permission denied" or "rename <from> <to>: file exists".
 namespace tallowmere::base::os {
 
+// Every read and write of a file moves at most this much: one call handing
+// the system hundreds of megabytes is several times slower on Linux than the
+// same bytes in pieces of this size, and Windows' WriteFile refuses or slows
+// down on such calls; pieces of this size cost no more than one large call.
+// Writers that hand over whole pieces of this size are never cut again.
+inline constexpr std::size_t kFilePieceBytes = std::size_t{1} << 20;
+
 // Reads a whole file. The error names the path and the system's reason, as in
 // "open <path>: no such file or directory".
 Result<std::string> ReadFile(const std::string& path);

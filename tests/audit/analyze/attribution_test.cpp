@@ -47,12 +47,12 @@ TEST(Attribution, MovesBelongToTheNewLibraryWhenItIsProductionElseTheOld) {
   const Report r = Analyze(x, {}, false, ThreeApps());
   EXPECT_EQ(r.EventCount, 4);
   ASSERT_EQ(r.Sections[0].Events.size(), 1u);
-  EXPECT_EQ(r.Sections[0].Events[0].Event.Object.Name, "A");
+  EXPECT_EQ(r.Sections[0].Events[0].Event->Object.Name, "A");
   ASSERT_EQ(r.Sections[1].Events.size(), 2u);
-  EXPECT_EQ(r.Sections[1].Events[0].Event.Object.Name, "C");
-  EXPECT_EQ(r.Sections[1].Events[1].Event.Object.Name, "D");
+  EXPECT_EQ(r.Sections[1].Events[0].Event->Object.Name, "C");
+  EXPECT_EQ(r.Sections[1].Events[1].Event->Object.Name, "D");
   ASSERT_EQ(r.Sections[2].Events.size(), 1u);
-  EXPECT_EQ(r.Sections[2].Events[0].Event.Object.Name, "B");
+  EXPECT_EQ(r.Sections[2].Events[0].Event->Object.Name, "B");
 }
 
 struct RuleCase {
@@ -75,7 +75,7 @@ TEST_P(EventRules, RaiseTheFindingsOfTheProfileAndEntryType) {
   EXPECT_EQ(r.Sections[0].Events[0].Person, c.person);
   EXPECT_EQ(r.Sections[0].Events[0].Commit, nullptr);
   EXPECT_EQ(Kinds(r.Findings), c.kinds);
-  for (const Finding& f : r.Findings) EXPECT_EQ(f.CommitRef, "");
+  for (const Finding& f : r.Findings) EXPECT_EQ(findingCommitRef(f), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -105,18 +105,18 @@ TEST(EventFindings, CarryTheEventItsPersonAndItsLastPriorCommit) {
   ASSERT_EQ(Kinds(r.Findings),
             (std::vector<std::string>{"author_changed_production", "developer_changed_production", "out_of_band_restore"}));
   for (const Finding& f : r.Findings) {
-    EXPECT_EQ(f.Severity, "high");
-    EXPECT_EQ(f.EventRef, "QSYS/QAUDRCV0001/42");
-    EXPECT_EQ(f.Person, "Joe Developer");
-    EXPECT_EQ(f.CommitRef, "c2");
-    EXPECT_EQ(f.Object, (Object{"PRODLIB", "ORDENT", "*PGM"}));
-    EXPECT_EQ(f.Profile, "DEVJOE");
-    EXPECT_EQ(f.Timestamp, At(9, 0));
-    EXPECT_EQ(FormatRfc3339(f.Timestamp, false), "2025-03-01T09:00:00+01:00");
+    EXPECT_EQ(f.Severity, Severity::High);
+    EXPECT_EQ(findingEventRef(f), "QSYS/QAUDRCV0001/42");
+    EXPECT_EQ(findingPerson(f), "Joe Developer");
+    EXPECT_EQ(findingCommitRef(f), "c2");
+    EXPECT_EQ(findingObject(f), (Object{"PRODLIB", "ORDENT", "*PGM"}));
+    EXPECT_EQ(findingProfile(f), "DEVJOE");
+    EXPECT_EQ(findingTime(f), At(9, 0));
+    EXPECT_EQ(FormatRfc3339(findingTime(f), false), "2025-03-01T09:00:00+01:00");
   }
-  EXPECT_EQ(r.Findings[0].Detail, "The last prior source author also changed the production object");
-  EXPECT_EQ(r.Findings[1].Detail, "A developer profile changed a production object");
-  EXPECT_EQ(r.Findings[2].Detail, "Restore performed outside a configured service profile");
+  EXPECT_EQ(findingDetail(r.Findings[0]), "The last prior source author also changed the production object");
+  EXPECT_EQ(findingDetail(r.Findings[1]), "A developer profile changed a production object");
+  EXPECT_EQ(findingDetail(r.Findings[2]), "Restore performed outside a configured service profile");
   EXPECT_EQ(r.Sections[0].Events[0].Commit, &commits[1]);
   EXPECT_EQ(r.Verdict, "Coverage checks complete \xE2\x80\x94 3 findings need explanation");
 }
@@ -148,7 +148,8 @@ TEST_P(LastPriorCommit, IsTheLatestStrictlyEarlierCommitOfTheObject) {
   }
   std::vector<std::string> details;
   for (const Finding& f : r.Findings) {
-    details.push_back(f.Kind + ": " + f.Detail + " [" + f.CommitRef + "]");
+    details.push_back(std::string(f.Kind) + ": " + std::string(findingDetail(f)) + " [" +
+                      std::string(findingCommitRef(f)) + "]");
   }
   EXPECT_EQ(details, c.details);
 }
@@ -220,7 +221,7 @@ TEST(SourceAuthor, MustBeThePersonBehindTheProfile) {
                                        MakeCommit("a2", "nobody@example.com", At(8, 0), {"src/nobody.pgm"})};
   const Report r = Analyze(x, commits, true, config);
   std::vector<std::string> got;
-  for (const Finding& f : r.Findings) got.push_back(f.EventRef + " " + f.Kind);
+  for (const Finding& f : r.Findings) got.push_back(findingEventRef(f) + " " + std::string(f.Kind));
   EXPECT_EQ(got, (std::vector<std::string>{"QSYS/QAUDRCV0001/1 developer_changed_production",
                                            "QSYS/QAUDRCV0001/2 author_changed_production"}));
 }
@@ -253,7 +254,7 @@ TEST(SourceObject, ARenameIsLookedUpUnderItsFormerName) {
   const Report none = Analyze(x, {commits[1]}, true, ThreeApps());
   ASSERT_EQ(none.Findings.size(), 1u);
   EXPECT_EQ(none.Findings[0].Kind, "no_source_commit");
-  EXPECT_EQ(none.Findings[0].Object, (Object{"PRODLIB", "NEWPGM", "*PGM"}));
+  EXPECT_EQ(findingObject(none.Findings[0]), (Object{"PRODLIB", "NEWPGM", "*PGM"}));
 }
 
 TEST(GitFlag, OffMeansNoSourceRulesAndOnWithEmptyHistoryMeansNoPriorCommit) {
@@ -280,14 +281,14 @@ TEST(EventOrder, ReferencesCompareAsTextAtTheSameInstant) {
   x.Events[0].Timestamp = WithOffset(x.Events[0].Timestamp, 0);
   const Report r = Analyze(x, {}, false, ThreeApps());
   std::vector<std::string> order;
-  for (const EventResult& e : r.Sections[0].Events) order.push_back(e.Event.Sequence.str());
+  for (const EventResult& e : r.Sections[0].Events) order.push_back(e.Event->Sequence.str());
   EXPECT_EQ(order, (std::vector<std::string>{"11", "10", "9"}));
   std::vector<std::string> refs;
-  for (const Finding& f : r.Findings) refs.push_back(f.EventRef);
+  for (const Finding& f : r.Findings) refs.push_back(findingEventRef(f));
   EXPECT_EQ(refs, (std::vector<std::string>{"QSYS/QAUDRCV0001/11", "QSYS/QAUDRCV0001/10", "QSYS/QAUDRCV0001/9"}));
   // The results carry the events whole, zone included.
-  EXPECT_EQ(FormatRfc3339(r.Sections[0].Events[2].Event.Timestamp, false), "2025-03-01T08:00:00Z");
-  EXPECT_EQ(r.Sections[0].Events[2].Event.Job.Number, "123456");
+  EXPECT_EQ(FormatRfc3339(r.Sections[0].Events[2].Event->Timestamp, false), "2025-03-01T08:00:00Z");
+  EXPECT_EQ(r.Sections[0].Events[2].Event->Job.Number, "123456");
 }
 
 }  // namespace

@@ -39,14 +39,14 @@ TEST_P(ReceiverGaps, FindsTheStretchesNoReadableReceiverCovers) {
   for (std::size_t i = 0; i < r.Findings.size(); ++i) {
     const Finding& f = r.Findings[i];
     EXPECT_EQ(f.Kind, "coverage_gap");
-    EXPECT_EQ(f.Severity, "high");
-    EXPECT_EQ(f.Detail, c.missing[i]);
-    EXPECT_TRUE(f.Timestamp.IsZero());
-    EXPECT_EQ(f.EventRef, "");
-    EXPECT_EQ(f.Person, "");
-    EXPECT_EQ(f.CommitRef, "");
-    EXPECT_EQ(f.Profile, "");
-    EXPECT_EQ(f.Object, Object{});
+    EXPECT_EQ(f.Severity, Severity::High);
+    EXPECT_EQ(findingDetail(f), c.missing[i]);
+    EXPECT_TRUE(findingTime(f).IsZero());
+    EXPECT_EQ(findingEventRef(f), "");
+    EXPECT_EQ(findingPerson(f), "");
+    EXPECT_EQ(findingCommitRef(f), "");
+    EXPECT_EQ(findingProfile(f), "");
+    EXPECT_EQ(findingObject(f), Object{});
   }
 }
 
@@ -253,10 +253,11 @@ TEST(ObjectAuditing, UnauditedObjectsAreFindingsWithoutMissingLines) {
   std::vector<std::string> details;
   for (const Finding& f : r.Findings) {
     EXPECT_EQ(f.Kind, "unaudited_object");
-    EXPECT_EQ(f.Severity, "high");
-    EXPECT_TRUE(f.Timestamp.IsZero());
-    EXPECT_EQ(f.EventRef, "");
-    details.push_back(f.Detail + "|" + f.Object.Library + "/" + f.Object.Name + " " + f.Object.Type);
+    EXPECT_EQ(f.Severity, Severity::High);
+    EXPECT_TRUE(findingTime(f).IsZero());
+    EXPECT_EQ(findingEventRef(f), "");
+    const Object& o = findingObject(f);
+    details.push_back(std::string(findingDetail(f)) + "|" + o.Library + "/" + o.Name + " " + o.Type);
   }
   EXPECT_EQ(details,
             (std::vector<std::string>{
@@ -311,7 +312,7 @@ TEST(CoverageProblems, AreListedInTheOrderTheStepsFindThem) {
   std::vector<std::string> sorted = expected;
   std::sort(sorted.begin(), sorted.end());
   std::vector<std::string> details;
-  for (const Finding& f : r.Findings) details.push_back(f.Detail);
+  for (const Finding& f : r.Findings) details.emplace_back(findingDetail(f));
   EXPECT_EQ(details, sorted);
 }
 

@@ -61,7 +61,7 @@ Commit MakeCommit(const std::string& hash, const std::string& email, const Insta
 
 std::vector<std::string> Kinds(const std::vector<Finding>& findings) {
   std::vector<std::string> kinds;
-  for (const Finding& f : findings) kinds.push_back(f.Kind);
+  for (const Finding& f : findings) kinds.emplace_back(f.Kind);
   return kinds;
 }
 

@@ -67,14 +67,15 @@ std::string Dump(const Report& r, const std::vector<Commit>& commits) {
   std::ostringstream o;
   Dump(o, r.Coverage);
   for (const Finding& f : r.Findings) {
-    o << f.Kind << '|' << f.Severity << '|' << f.EventRef << '|' << f.Person << '|' << f.CommitRef << '|' << f.Detail << '|';
-    Dump(o, f.Object);
-    o << f.Profile << '|' << T(f.Timestamp) << '\n';
+    o << f.Kind << '|' << severityText(f.Severity) << '|' << findingEventRef(f) << '|' << findingPerson(f) << '|'
+      << findingCommitRef(f) << '|' << findingDetail(f) << '|';
+    Dump(o, findingObject(f));
+    o << findingProfile(f) << '|' << T(findingTime(f)) << '\n';
   }
   for (const Section& s : r.Sections) {
     o << "section " << s.Name << '\n';
     for (const EventResult& e : s.Events) {
-      Dump(o, e.Event);
+      Dump(o, *e.Event);
       o << e.Person << ' ' << (e.Commit == nullptr ? -1 : e.Commit - commits.data()) << '\n';
     }
   }
@@ -169,15 +170,15 @@ TEST(Invariants, HoldOnGeneratedInputs) {
     for (const Finding& f : r.Findings) {
       if (f.Kind == "coverage_gap") {
         ++gapFindings;
-        EXPECT_NE(std::find(r.Coverage.Missing.begin(), r.Coverage.Missing.end(), f.Detail), r.Coverage.Missing.end());
+        EXPECT_NE(std::find(r.Coverage.Missing.begin(), r.Coverage.Missing.end(), findingDetail(f)), r.Coverage.Missing.end());
       } else if (f.Kind == "unaudited_object") {
         ++unauditedFindings;
-        EXPECT_NE(std::find(r.Coverage.UnauditedObjects.begin(), r.Coverage.UnauditedObjects.end(), f.Object),
+        EXPECT_NE(std::find(r.Coverage.UnauditedObjects.begin(), r.Coverage.UnauditedObjects.end(), findingObject(f)),
                   r.Coverage.UnauditedObjects.end());
       } else {
-        EXPECT_FALSE(f.EventRef.empty());
+        EXPECT_FALSE(findingEventRef(f).empty());
         if (!git) {
-          EXPECT_EQ(f.CommitRef, "");
+          EXPECT_EQ(findingCommitRef(f), "");
         }
       }
     }
@@ -204,7 +205,7 @@ TEST(Invariants, HoldOnGeneratedInputs) {
         EXPECT_TRUE(git);
         EXPECT_GE(e.Commit, in.commits.data());
         EXPECT_LT(e.Commit, in.commits.data() + in.commits.size());
-        EXPECT_LT(e.Commit->Timestamp, e.Event.Timestamp);
+        EXPECT_LT(e.Commit->Timestamp, e.Event->Timestamp);
       }
     }
 

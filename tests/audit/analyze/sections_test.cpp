@@ -26,8 +26,8 @@ TEST(Sections, OnePerApplicationInConfigurationOrderEvenWhenEmpty) {
   EXPECT_TRUE(r.Sections[0].Events.empty());
   EXPECT_TRUE(r.Sections[2].Events.empty());
   ASSERT_EQ(r.Sections[1].Events.size(), 2u);
-  EXPECT_EQ(r.Sections[1].Events[0].Event.Object.Name, "A");
-  EXPECT_EQ(r.Sections[1].Events[1].Event.Object.Name, "B");
+  EXPECT_EQ(r.Sections[1].Events[0].Event->Object.Name, "A");
+  EXPECT_EQ(r.Sections[1].Events[1].Event->Object.Name, "B");
   EXPECT_EQ(r.EventCount, 2);
 }
 

@@ -6,17 +6,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/os/fs.h"
 #include "base/result.h"
 
 // What the POSIX and Windows file calls share: the form of their errors and
 // the loop that reads a whole file. Internal to base/os.
 namespace tallowmere::base::os::common {
-
-// Every read and write of a file moves at most this much: one call handing
-// the system hundreds of megabytes is several times slower on Linux than the
-// same bytes in pieces of this size, and Windows' WriteFile refuses or slows
-// down on such calls; pieces of this size cost no more than one large call.
-inline constexpr std::size_t kIoChunk = std::size_t{1} << 20;
 
 // "<op> <path>: <reason>", the form of every file-system error; the platform
 // supplies the reason in its own words (lower case, no full stop).
@@ -29,11 +24,11 @@ Error PathError(std::string_view op, std::string_view path, std::string_view rea
 // and returns a Result<std::size_t> of how many, 0 at the end.
 template <typename ReadSome>
 Result<std::string> ReadWhole(std::uint64_t expected, ReadSome&& readSome) {
-  std::string out(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kIoChunk, '\0');
+  std::string out(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFilePieceBytes, '\0');
   std::size_t done = 0;
   for (;;) {
-    if (done == out.size()) out.resize(out.size() + kIoChunk);  // the file grew, or its size was unknown
-    Result<std::size_t> n = readSome(out.data() + done, std::min(out.size() - done, kIoChunk));
+    if (done == out.size()) out.resize(out.size() + kFilePieceBytes);  // the file grew, or its size was unknown
+    Result<std::size_t> n = readSome(out.data() + done, std::min(out.size() - done, kFilePieceBytes));
     if (!n) return std::move(n).takeError();
     if (*n == 0) break;
     done += *n;

@@ -25,7 +25,6 @@ namespace tallowmere::base::os {
 
 namespace {
 
-using common::kIoChunk;
 
 Error pathError(std::string_view op, const std::string& path, int err) {
   return common::PathError(op, path, posix::ErrnoText(err));
@@ -62,7 +61,7 @@ std::uint64_t FileReader::Size() const { return state_->size; }
 
 Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   for (;;) {
-    const ssize_t n = ::read(state_->fd, into, std::min(most, kIoChunk));
+    const ssize_t n = ::read(state_->fd, into, std::min(most, kFilePieceBytes));
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return pathError("read", state_->path, errno);
   }
@@ -179,7 +178,7 @@ Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = state_->listing.Writing(
-        [&] { return ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kIoChunk)); });
+        [&] { return ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kFilePieceBytes)); });
     if (n < 0) {
       if (errno == EINTR) continue;
       return pathError("write", state_->path, errno);

@@ -29,7 +29,6 @@ using windows::narrow;
 using windows::NewFileSecurity;
 using windows::SystemPath;
 
-using common::kIoChunk;
 using windows::Handle;
 
 Error pathError(std::string_view op, const std::string& path, DWORD code) {
@@ -118,7 +117,7 @@ std::uint64_t FileReader::Size() const { return state_->size; }
 
 Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   DWORD n = 0;
-  if (::ReadFile(state_->file.get(), into, static_cast<DWORD>(std::min(most, kIoChunk)), &n, nullptr) == 0) {
+  if (::ReadFile(state_->file.get(), into, static_cast<DWORD>(std::min(most, kFilePieceBytes)), &n, nullptr) == 0) {
     return pathError("read", state_->path, GetLastError());
   }
   return std::size_t{n};
@@ -249,7 +248,7 @@ void NewFile::registerForInterrupt() { state_->listing.List(reinterpret_cast<std
 Status NewFile::Append(std::string_view bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kIoChunk));
+    const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kFilePieceBytes));
     DWORD n = 0;
     const DWORD err = state_->listing.Writing([&] {
       return ::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) != 0 ? DWORD{0} : GetLastError();
