@@ -20,11 +20,6 @@ bool sequenceDigits(std::string_view s) {
 
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs,
                             base::CompactStringPool& pool, Extract& extract) {
-  // The reference's slot is fetched while the row is checked.
-  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName),
-                             row.Cell(Col::SequenceNumber)};
-  const std::uint64_t refHash = refs.Prepare(ref);
-
   auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
 
@@ -48,7 +43,8 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   }
 
   // The event is appended below; a failure before then abandons the extract.
-  if (!refs.Insert(ref, refHash, extract.Events.size())) {
+  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
+  if (!refs.Insert(ref, extract.Events.size())) {
     std::string text;
     text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
     return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
