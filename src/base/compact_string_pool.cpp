@@ -38,8 +38,25 @@ CompactString CompactStringPool::Get(std::string_view text) {
 }
 
 CompactString CompactStringPool::GetUpper(std::string_view text) {
+  // The names of an extract are short and ASCII: mapped on the stack.
+  char ascii[kKeyBytes];
+  if (text.size() <= sizeof ascii) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (static_cast<unsigned char>(c) >= 0x80) break;
+      ascii[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (i == text.size()) return Get(std::string_view(ascii, i));
+  }
   ToUpperInto(upper_, text);
   return Get(upper_);
+}
+
+void CompactStringPool::Prefetch(std::string_view text) const noexcept {
+  if (text.size() <= CompactString::kInlineCapacity || text.size() > kKeyBytes || slots_.empty()) return;
+  const std::size_t i = static_cast<std::size_t>(hashOf(text, keyOf(text))) & (slots_.size() - 1);
+  __builtin_prefetch(&slots_[i]);
 }
 
 CompactStringPool::Key CompactStringPool::keyOf(std::string_view text) noexcept {

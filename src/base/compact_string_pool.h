@@ -37,6 +37,11 @@ class CompactStringPool {
   // The text upper-cased by the simple case mapping, then pooled.
   CompactString GetUpper(std::string_view text);
 
+  // Starts loading the table's place for text, for a Get of the same text a
+  // little later: a large table is read at random, and the reader can check
+  // its row meanwhile. Only a hint; texts longer than kKeyBytes are skipped.
+  void Prefetch(std::string_view text) const noexcept;
+
  private:
   // Texts of up to kKeyBytes are also kept in the slot, as their first and
   // last eight bytes (which overlap for shorter texts and, with the size,

@@ -20,6 +20,11 @@ bool sequenceDigits(std::string_view s) {
 
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs,
                             base::CompactStringPool& pool, Extract& extract) {
+  // The names that vary most are fetched from the pool while the row is
+  // checked; they are nearly always upper case already.
+  pool.Prefetch(row.Cell(Col::ObjectName));
+  pool.Prefetch(row.Cell(Col::PreviousName));
+
   auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
 
@@ -60,6 +65,7 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
     jobNumber = qualified.substr(0, first);
     jobUser = qualified.substr(first + 1, second - first - 1);
     jobName = qualified.substr(second + 1);
+    pool.Prefetch(jobName);
   }
 
   // Names are pooled, so that the events naming one object, job or receiver
