@@ -70,18 +70,19 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
 
   // Names are pooled, so that the events naming one object, job or receiver
   // share its text. Sequence numbers are unique per receiver and remote
-  // addresses nearly so per connection: pooling them would only grow the pool.
+  // addresses nearly so per connection: looking them up would only grow the
+  // pool, so they are carved from its slabs instead.
   AuditEvent& e = extract.Events.emplace_back();
   e.Type = base::CompactString(type);
   e.Timestamp = *timestamp;
-  e.Sequence = base::CompactString(sequence);
+  e.Sequence = pool.Unique(sequence);
   e.Profile = pool.GetUpper(row.Cell(Col::UserName));
   e.Job.Number = pool.Get(jobNumber);
   e.Job.User = pool.Get(jobUser);
   e.Job.Name = pool.Get(jobName);
   e.Program.Library = pool.Get(row.Cell(Col::ProgramLibrary));
   e.Program.Name = pool.Get(row.Cell(Col::ProgramName));
-  e.RemoteAddress = base::CompactString(row.Cell(Col::RemoteAddress));
+  e.RemoteAddress = pool.Unique(row.Cell(Col::RemoteAddress));
   e.System = pool.Get(row.Cell(Col::SystemName));
   e.Object.Library = pool.GetUpper(row.Cell(Col::ObjectLibrary));
   e.Object.Name = pool.GetUpper(row.Cell(Col::ObjectName));
