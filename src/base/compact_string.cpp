@@ -51,8 +51,20 @@ void CompactString::release() noexcept {
 }
 
 void CompactString::destroy(Block* b) noexcept {
+  const bool inSlab = (b->size & kInSlab) != 0;
   b->~Block();
+  if (inSlab) {
+    releaseSlab(slabOf(b), 1);
+    return;
+  }
   ::operator delete(b);
+}
+
+void CompactString::releaseSlab(Slab* s, std::uint32_t count) noexcept {
+  if (s->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+    s->~Slab();
+    ::operator delete(s, std::align_val_t{kSlabBytes});
+  }
 }
 
 std::ostream& operator<<(std::ostream& out, const CompactString& s) { return out << s.view(); }

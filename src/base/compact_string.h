@@ -26,6 +26,8 @@ static_assert(sizeof(std::uintptr_t) == 8, "the inline form holds seven bytes");
 // (size << 1) | 1, the next seven hold the text. Longer texts live in a
 // reference-counted block that copies share, so one block can serve every
 // event that names the same object or job (see the extract's string pool).
+// A block is allocated on its own, or carved with others from a slab (the
+// pool's texts that seldom repeat), which is freed with its last block.
 // The empty string is the zero word.
 class CompactString {
  public:
@@ -94,19 +96,35 @@ class CompactString {
  private:
   // Followed by the text's bytes, with no terminating NUL. Eight bytes of
   // header keep a ten-character IBM i name in the allocator's smallest
-  // chunk; a text of 4 GiB or more has size kLongSize and its real size in
-  // the eight bytes after the header, before the text.
+  // chunk; a text of 2 GiB or more has size kLongSize and its real size in
+  // the eight bytes after the header, before the text. The size's top bit
+  // (kInSlab) marks a block carved from a slab.
   struct Block {
     std::atomic<std::uint32_t> refs;
     std::uint32_t size;
     const char* text() const noexcept { return reinterpret_cast<const char*>(this + 1); }
   };
   static_assert(sizeof(Block) == 8);
-  static constexpr std::uint32_t kLongSize = 0xffffffff;
+  static constexpr std::uint32_t kInSlab = std::uint32_t{1} << 31;
+  static constexpr std::uint32_t kLongSize = kInSlab - 1;
+
+  // kSlabBytes, aligned to that size so that a block finds its slab from its
+  // own address, beginning with the count of its blocks still alive (plus
+  // the share of the pool that carves it, see CompactStringPool::Unique).
+  struct Slab {
+    std::atomic<std::uint32_t> live;
+  };
+  static constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
+  static constexpr std::size_t kSlabHeader = 8;
+  static Slab* slabOf(const Block* b) noexcept {
+    return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(b) & ~std::uintptr_t{kSlabBytes - 1});
+  }
+  static void releaseSlab(Slab* s, std::uint32_t count) noexcept;
 
   static std::uintptr_t allocate(std::string_view text);
   static std::string_view blockView(const Block* b) noexcept {
-    if (b->size != kLongSize) return {b->text(), b->size};
+    const std::uint32_t size = b->size & ~kInSlab;
+    if (size != kLongSize) return {b->text(), size};
     return longView(b);
   }
   static std::string_view longView(const Block* b) noexcept;

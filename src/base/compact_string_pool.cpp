@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <utility>
 
 #include "base/text.h"
@@ -16,6 +17,36 @@ CompactStringPool::~CompactStringPool() {
   for (const Slot& slot : slots_) {
     if (slot.word != 0) settle(slot);
   }
+  leaveSlab();
+}
+
+CompactString CompactStringPool::Unique(std::string_view text) {
+  if (text.size() <= CompactString::kInlineCapacity) return CompactString(text);
+  using Block = CompactString::Block;
+  const std::size_t bytes = (sizeof(Block) + text.size() + 7) & ~std::size_t{7};
+  // A text this long is rare enough for an allocation of its own.
+  constexpr std::size_t kMost = (CompactString::kSlabBytes - CompactString::kSlabHeader) / 8;
+  if (bytes > kMost) return CompactString(text);
+  if (slab_ == nullptr || slabUsed_ + bytes > CompactString::kSlabBytes) {
+    leaveSlab();
+    void* raw = ::operator new(CompactString::kSlabBytes, std::align_val_t{CompactString::kSlabBytes});
+    slab_ = new (raw) CompactString::Slab{{kShare}};
+    slabUsed_ = CompactString::kSlabHeader;
+    slabCarved_ = 0;
+  }
+  char* at = reinterpret_cast<char*>(slab_) + slabUsed_;
+  slabUsed_ += bytes;
+  ++slabCarved_;
+  new (at) Block{{1}, static_cast<std::uint32_t>(text.size()) | CompactString::kInSlab};
+  std::memcpy(at + sizeof(Block), text.data(), text.size());
+  return CompactString::adopt(reinterpret_cast<std::uintptr_t>(at));
+}
+
+// Trades the pool's share for the blocks carved, as settle does for a block;
+// with every block already gone, the slab goes now.
+void CompactStringPool::leaveSlab() noexcept {
+  if (slab_ == nullptr) return;
+  CompactString::releaseSlab(std::exchange(slab_, nullptr), kShare - slabCarved_);
 }
 
 CompactString CompactStringPool::Get(std::string_view text) {
@@ -38,8 +69,25 @@ CompactString CompactStringPool::Get(std::string_view text) {
 }
 
 CompactString CompactStringPool::GetUpper(std::string_view text) {
+  // The names of an extract are short and ASCII: mapped on the stack.
+  char ascii[kKeyBytes];
+  if (text.size() <= sizeof ascii) {
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
+      const char c = text[i];
+      if (static_cast<unsigned char>(c) >= 0x80) break;
+      ascii[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+    if (i == text.size()) return Get(std::string_view(ascii, i));
+  }
   ToUpperInto(upper_, text);
   return Get(upper_);
+}
+
+void CompactStringPool::Prefetch(std::string_view text) const noexcept {
+  if (text.size() <= CompactString::kInlineCapacity || text.size() > kKeyBytes || slots_.empty()) return;
+  const std::size_t i = static_cast<std::size_t>(hashOf(text, keyOf(text))) & (slots_.size() - 1);
+  __builtin_prefetch(&slots_[i]);
 }
 
 CompactStringPool::Key CompactStringPool::keyOf(std::string_view text) noexcept {

@@ -37,6 +37,17 @@ class CompactStringPool {
   // The text upper-cased by the simple case mapping, then pooled.
   CompactString GetUpper(std::string_view text);
 
+  // A text that seldom repeats (a sequence number, an address), not looked
+  // up: its block is carved from a slab after the one before, which spares
+  // an allocation per text and most of an allocation's overhead. The slab is
+  // freed when its last text goes, before the pool or after it.
+  CompactString Unique(std::string_view text);
+
+  // Starts loading the table's place for text, for a Get of the same text a
+  // little later: a large table is read at random, and the reader can check
+  // its row meanwhile. Only a hint; texts longer than kKeyBytes are skipped.
+  void Prefetch(std::string_view text) const noexcept;
+
  private:
   // Texts of up to kKeyBytes are also kept in the slot, as their first and
   // last eight bytes (which overlap for shorter texts and, with the size,
@@ -66,6 +77,14 @@ class CompactStringPool {
   CompactString lend(Slot& slot, std::string_view text);
   static void settle(const Slot& slot) noexcept;
   void grow();
+
+  // The slab Unique carves from, its bytes used and its blocks carved. The
+  // slab's count holds kShare for the pool until the pool moves on, as a
+  // block's does for its lent copies.
+  CompactString::Slab* slab_ = nullptr;
+  std::size_t slabUsed_ = 0;
+  std::uint32_t slabCarved_ = 0;
+  void leaveSlab() noexcept;
 
   std::vector<Slot> slots_;
   std::size_t size_ = 0;

@@ -22,16 +22,17 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
                          StageTable& stages, const base::RunPlan& plan) {
   {
     stages.Begin(StageId::ReadExtract);
-    auto bytes = base::os::ReadFile(opts.extract);
-    if (!bytes) return base::Fail(ErrorLine(bytes.error()));
+    auto loaded = base::os::LoadFile(opts.extract);
+    if (!loaded) return base::Fail(ErrorLine(loaded.error()));
+    const std::string_view bytes = loaded->view();
     stages.End(StageId::ReadExtract);
     base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
     // The digests need only the bytes, which stay unchanged until taken.
     base::Deferred<render::InputDigests> digests(
-        bytes->size() >= plan.bytesToHashBeside,
-        [&](std::stop_token) { return render::InputDigests{base::digest(*bytes), base::digest(configBytes)}; },
+        bytes.size() >= plan.bytesToHashBeside,
+        [&](std::stop_token) { return render::InputDigests{base::digest(bytes), base::digest(configBytes)}; },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
-    auto parsed = audit::ParseExtract(*bytes, *into.config, parsing);
+    auto parsed = audit::ParseExtract(bytes, *into.config, parsing);
     if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));

@@ -64,5 +64,43 @@ TEST(CompactStringPool, StartsAFreshBlockAfterItsLendingLimit) {
   EXPECT_NE(copies[5].data(), copies[6].data());
 }
 
+// Unique texts of every form: inline, carved at both ends of the slab's
+// limit, allocated alone beyond it, and long. Slabs fill, and their texts die
+// before the pool, with it and after it, in any order; each slab must go
+// with its last text (the sanitizer build checks for leaks and early frees).
+TEST(CompactStringPool, UniqueTextsOutliveTheirSlabsInAnyOrder) {
+  constexpr std::size_t kMostCarved = 8184 - 8;  // the largest block carved is 8184 bytes
+  std::vector<CompactString> kept;
+  std::vector<std::string> texts;
+  {
+    CompactStringPool pool;
+    for (std::size_t size : {std::size_t{0}, std::size_t{7}, std::size_t{8}, std::size_t{15}, kMostCarved,
+                             kMostCarved + 1, std::size_t{100000}}) {
+      texts.push_back(std::string(size, static_cast<char>('a' + texts.size())));
+      kept.push_back(pool.Unique(texts.back()));
+      EXPECT_EQ(kept.back().shared(), size > CompactString::kInlineCapacity) << size;
+    }
+    // Several slabs' worth, every third kept past the pool and the others
+    // gone at once or with the pool.
+    std::vector<CompactString> withThePool;
+    for (int i = 0; i < 20000; ++i) {
+      const std::string text = "10.20." + std::to_string(i) + ".1";
+      CompactString s = pool.Unique(text);
+      ASSERT_EQ(s, text);
+      if (i % 3 == 0) {
+        texts.push_back(text);
+        kept.push_back(s);  // a counted copy
+      } else if (i % 3 == 1) {
+        withThePool.push_back(std::move(s));
+      }
+    }
+  }
+  ASSERT_EQ(kept.size(), texts.size());
+  for (std::size_t i = 0; i < kept.size(); ++i) ASSERT_EQ(kept[i], texts[i]) << i;
+  // Odd ones first, then the rest from the back.
+  for (std::size_t i = 1; i < kept.size(); i += 2) kept[i] = CompactString();
+  while (!kept.empty()) kept.pop_back();
+}
+
 }  // namespace
 }  // namespace tallowmere::base

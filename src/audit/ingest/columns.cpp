@@ -64,7 +64,12 @@ std::string_view Row::Cell(Col c) const {
   // nothing to trim; only the others need the full Unicode test.
   const auto plain = [](char ch) { return static_cast<unsigned char>(ch) > 0x20 && static_cast<unsigned char>(ch) < 0x80; };
   if (cell.empty() || (plain(cell.front()) && plain(cell.back()))) return cell;
-  return base::TrimSpace(cell);
+  // Most of the others are fixed-width fields padded with blanks.
+  std::string_view s = cell;
+  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+  if (s.empty() || (plain(s.front()) && plain(s.back()))) return s;
+  return base::TrimSpace(s);
 }
 
 base::Error RowError(std::int64_t line, std::string_view column, std::string_view detail) {

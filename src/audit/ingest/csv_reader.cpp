@@ -40,6 +40,30 @@ std::size_t plainRun(const char* p, std::size_t n, char delim) {
   return i;
 }
 
+// The first quote of p[0, n), or null. Quoted cells are mostly short names,
+// for which a call to memchr costs more than the search: the first bytes are
+// searched here, eight at a time.
+const char* findQuote(const char* p, std::size_t n) {
+  std::size_t i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+    constexpr std::uint64_t q = kOnes * static_cast<unsigned char>('"');
+    for (; i + 8 <= n && i < 64; i += 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      const std::uint64_t x = w ^ q;
+      const std::uint64_t found = (x - kOnes) & ~x & kHighs;
+      if (found != 0) return p + i + std::countr_zero(found) / 8;
+    }
+    if (i + 8 <= n) return static_cast<const char*>(std::memchr(p + i, '"', n - i));
+  }
+  for (; i < n; ++i) {
+    if (p[i] == '"') return p + i;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 CsvReader::CsvReader(std::string_view input, char delimiter) : input_(input), delimiter_(delimiter) {}
@@ -120,7 +144,7 @@ CsvReader::Step CsvReader::Next() {
 
     bool recordDone = false;
     for (;;) {
-      const auto* quote = static_cast<const char*>(std::memchr(rest.data(), '"', rest.size()));
+      const char* quote = findQuote(rest.data(), rest.size());
       if (quote != nullptr) {
         const auto i = static_cast<std::size_t>(quote - rest.data());
         column += static_cast<std::int64_t>(i + 1);

@@ -1,5 +1,6 @@
 #include "audit/ingest/event_refs.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <utility>
@@ -36,9 +37,9 @@ bool sameText(const Pieces& a, const Pieces& b) {
 
 }  // namespace
 
-std::uint64_t EventRefSet::hashOf(const Ref& ref) {
+std::uint64_t EventRefSet::hashOf(std::string_view library, std::string_view name, std::string_view sequence) {
   text_.clear();
-  text_.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
+  text_.append(library).append("/").append(name).append("/").append(sequence);
   std::uint64_t h = std::hash<std::string_view>{}(text_);
   h ^= h >> 33;  // spread the bits that the mask keeps
   h *= 0xff51afd7ed558ccdULL;
@@ -52,14 +53,47 @@ bool EventRefSet::sameAs(const Ref& ref, std::size_t index) const {
                   piecesOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence));
 }
 
-std::uint64_t EventRefSet::Prepare(const Ref& ref) {
-  const std::uint64_t h = hashOf(ref);
-  if (!slots_.empty()) __builtin_prefetch(&slots_[static_cast<std::size_t>(h) & (slots_.size() - 1)]);
-  return h;
+std::string& EventRefSet::largestOf(const Ref& ref) {
+  if (lastLargest_ != nullptr && ref.library == lastLibrary_ && ref.name == lastName_) return *lastLargest_;
+  text_.clear();
+  text_.append(ref.library).append("/").append(ref.name);
+  lastLargest_ = &largest_[text_];
+  lastLibrary_ = ref.library;
+  lastName_ = ref.name;
+  return *lastLargest_;
 }
 
-bool EventRefSet::Insert(const Ref& ref, std::uint64_t h, std::size_t index) {
-  if ((size_ + 1) * 2 > slots_.size()) grow();
+bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
+  if (!hashed_) {
+    std::string& largest = largestOf(ref);
+    if (ref.sequence.size() > largest.size() || (ref.sequence.size() == largest.size() && ref.sequence > largest)) {
+      largest = ref.sequence;
+      return true;
+    }
+    // Out of order: from here on every reference is looked up, those before
+    // included.
+    hashed_ = true;
+    largest_.clear();
+    lastLargest_ = nullptr;
+    std::size_t want = 64;
+    while (want < 2 * (std::max(expected_, index) + 1)) want *= 2;
+    rehash(want);
+    for (std::size_t i = 0; i < index; ++i) {
+      const AuditEvent& e = events_[i];
+      const std::uint64_t h = hashOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence);
+      const std::size_t mask = slots_.size() - 1;
+      std::size_t at = static_cast<std::size_t>(h) & mask;
+      while (slots_[at].index != kEmpty) at = (at + 1) & mask;
+      slots_[at] = Slot{h, i};
+    }
+    size_ = index;
+  }
+  return insertHashed(ref, index);
+}
+
+bool EventRefSet::insertHashed(const Ref& ref, std::size_t index) {
+  if ((size_ + 1) * 2 > slots_.size()) rehash(slots_.size() * 2);
+  const std::uint64_t h = hashOf(ref.library, ref.name, ref.sequence);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; slots_[i].index != kEmpty; i = (i + 1) & mask) {
@@ -69,14 +103,6 @@ bool EventRefSet::Insert(const Ref& ref, std::uint64_t h, std::size_t index) {
   ++size_;
   return true;
 }
-
-void EventRefSet::Reserve(std::size_t events) {
-  std::size_t want = 64;
-  while (want < 2 * (events + 1)) want *= 2;
-  if (want > slots_.size()) rehash(want);
-}
-
-void EventRefSet::grow() { rehash(slots_.empty() ? 64 : slots_.size() * 2); }
 
 void EventRefSet::rehash(std::size_t size) {
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));

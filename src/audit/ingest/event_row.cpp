@@ -20,10 +20,10 @@ bool sequenceDigits(std::string_view s) {
 
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs,
                             base::CompactStringPool& pool, Extract& extract) {
-  // The reference's slot is fetched while the row is checked.
-  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName),
-                             row.Cell(Col::SequenceNumber)};
-  const std::uint64_t refHash = refs.Prepare(ref);
+  // The names that vary most are fetched from the pool while the row is
+  // checked; they are nearly always upper case already.
+  pool.Prefetch(row.Cell(Col::ObjectName));
+  pool.Prefetch(row.Cell(Col::PreviousName));
 
   auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
@@ -48,7 +48,8 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   }
 
   // The event is appended below; a failure before then abandons the extract.
-  if (!refs.Insert(ref, refHash, extract.Events.size())) {
+  const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
+  if (!refs.Insert(ref, extract.Events.size())) {
     std::string text;
     text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
     return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
@@ -64,22 +65,24 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
     jobNumber = qualified.substr(0, first);
     jobUser = qualified.substr(first + 1, second - first - 1);
     jobName = qualified.substr(second + 1);
+    pool.Prefetch(jobName);
   }
 
   // Names are pooled, so that the events naming one object, job or receiver
   // share its text. Sequence numbers are unique per receiver and remote
-  // addresses nearly so per connection: pooling them would only grow the pool.
+  // addresses nearly so per connection: looking them up would only grow the
+  // pool, so they are carved from its slabs instead.
   AuditEvent& e = extract.Events.emplace_back();
   e.Type = base::CompactString(type);
   e.Timestamp = *timestamp;
-  e.Sequence = base::CompactString(sequence);
+  e.Sequence = pool.Unique(sequence);
   e.Profile = pool.GetUpper(row.Cell(Col::UserName));
   e.Job.Number = pool.Get(jobNumber);
   e.Job.User = pool.Get(jobUser);
   e.Job.Name = pool.Get(jobName);
   e.Program.Library = pool.Get(row.Cell(Col::ProgramLibrary));
   e.Program.Name = pool.Get(row.Cell(Col::ProgramName));
-  e.RemoteAddress = base::CompactString(row.Cell(Col::RemoteAddress));
+  e.RemoteAddress = pool.Unique(row.Cell(Col::RemoteAddress));
   e.System = pool.Get(row.Cell(Col::SystemName));
   e.Object.Library = pool.GetUpper(row.Cell(Col::ObjectLibrary));
   e.Object.Name = pool.GetUpper(row.Cell(Col::ObjectName));

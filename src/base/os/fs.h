@@ -27,6 +27,15 @@ inline constexpr std::size_t kFilePieceBytes = std::size_t{1} << 20;
 // "open <path>: no such file or directory".
 Result<std::string> ReadFile(const std::string& path);
 
+class FileBytes;
+
+// Reads a whole file for a reader that only looks at it, such as the extract:
+// where the platform can, the file's pages are mapped at once (a large input
+// then costs neither a copy nor a fault per page), else it is read as
+// ReadFile reads it. Errors as ReadFile's. The file must not shrink while the
+// bytes are held: where it is mapped, reading a part cut off ends the process.
+Result<FileBytes> LoadFile(const std::string& path);
+
 // The size in bytes of the file at path, following symbolic links. Errors as
 // ReadFile's, with "stat" as the operation.
 Result<std::uint64_t> FileSize(const std::string& path);
@@ -53,6 +62,24 @@ class FileReader {
   Result<std::size_t> Read(char* into, std::size_t most);
 
  private:
+  friend Result<FileBytes> LoadFile(const std::string& path);
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+// The bytes LoadFile took, valid for as long as the object lives; it owns
+// them (or their mapping) and lets them go when destroyed.
+class FileBytes {
+ public:
+  FileBytes();
+  ~FileBytes();
+  FileBytes(FileBytes&&) noexcept;
+  FileBytes& operator=(FileBytes&&) noexcept;
+
+  std::string_view view() const;
+
+ private:
+  friend Result<FileBytes> LoadFile(const std::string& path);
   struct State;
   std::unique_ptr<State> state_;
 };

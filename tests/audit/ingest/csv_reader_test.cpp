@@ -82,6 +82,26 @@ struct FaultCase {
   std::string_view text;
 };
 
+// The closing quote is searched eight bytes at a time and, past the first
+// bytes, by the C library: a quote must be found at any distance from the
+// cell's start, the end of a word or the switch.
+TEST(CsvReader, FindsQuotesAtAnyDistance) {
+  for (std::size_t size = 0; size <= 80; ++size) {
+    const std::string text(size, 'x');
+    EXPECT_EQ(readAll("\"" + text + "\",z").records, (Records{{text, "z"}})) << size;
+    for (std::size_t at = 0; at < size; at += 3) {
+      std::string doubled = text;
+      doubled.insert(at, "\"\"");
+      std::string unescaped = text;
+      unescaped.insert(at, "\"");
+      EXPECT_EQ(readAll("\"" + doubled + "\"").records, (Records{{unescaped}})) << size << " " << at;
+    }
+    const ReadAll r = readAll("\"" + text + "\"q");
+    ASSERT_TRUE(r.faulted) << size;
+    EXPECT_EQ(r.fault.column, static_cast<std::int64_t>(size) + 2) << size;
+  }
+}
+
 TEST(CsvReader, ReportsFaultPositions) {
   const std::vector<FaultCase> cases = {
       // A bare quote: the quote's own column.

@@ -184,6 +184,33 @@ TEST(EventRows, ManyEventsKeepFileOrderAndStayUnique) {
   EXPECT_EQ(errorOf(b), "line 3002: column sequence_number: duplicate event reference AUDLIB/R1/2999");
 }
 
+// A receiver's sequences in ascending order need no look-up; the first one
+// out of order must still find every earlier reference, those read while
+// they were in order included, and so must every one after it.
+TEST(EventRows, ReferencesOutOfOrder) {
+  auto events = [](std::initializer_list<const char*> sequences) {
+    ExtractBuilder b;
+    for (const char* s : sequences) b.Event({{"sequence_number", s}, {"receiver_name", s[0] == '0' ? "R0" : "R1"}});
+    return b;
+  };
+  const Extract x = read(events({"5", "6", "10", "9", "05", "3", "11", "4", "100"}));
+  ASSERT_EQ(x.Events.size(), 9u);
+  EXPECT_EQ(x.Events[3].Sequence, "9");
+  struct Case {
+    std::initializer_list<const char*> sequences;
+    const char* error;
+  };
+  for (const Case& c : {
+           Case{{"5", "6", "3", "6"}, "line 5: column sequence_number: duplicate event reference AUDLIB/R1/6"},
+           Case{{"5", "6", "3", "5"}, "line 5: column sequence_number: duplicate event reference AUDLIB/R1/5"},
+           Case{{"5", "3", "4", "3"}, "line 5: column sequence_number: duplicate event reference AUDLIB/R1/3"},
+           Case{{"5", "05", "4", "05"}, "line 5: column sequence_number: duplicate event reference AUDLIB/R0/05"},
+           Case{{"10", "9", "10"}, "line 4: column sequence_number: duplicate event reference AUDLIB/R1/10"},
+       }) {
+    EXPECT_EQ(errorOf(events(c.sequences)), c.error);
+  }
+}
+
 TEST(ReceiverRows, Read) {
   const Extract x = read(ExtractBuilder()
                              .Receiver({{"receiver_name", "rcv2"}, {"value", "attached"}, {"detach_ts", ""}})

@@ -37,8 +37,11 @@ void ReserveHeap(std::size_t bytes) {
   void* block = std::malloc(bytes);
   if (block == nullptr) return;
   // The first part stays in small pages: a small run then holds no more
-  // memory than it touches, and gains little from large pages anyway.
-  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + kSmallPagesFirst + kLargePage - 1) & ~(kLargePage - 1);
+  // memory than it touches, and gains little from large pages anyway. A run
+  // that reserves many times that will touch far more, and the first large
+  // blocks it holds (the extract's events) would pay a fault per small page.
+  const std::uintptr_t small = bytes >= kSmallPagesFirst * 16 ? 0 : kSmallPagesFirst;
+  const auto begin = (reinterpret_cast<std::uintptr_t>(block) + small + kLargePage - 1) & ~(kLargePage - 1);
   const auto end = (reinterpret_cast<std::uintptr_t>(block) + bytes) & ~(kLargePage - 1);
   if (end > begin) (void)::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
   std::free(block);
