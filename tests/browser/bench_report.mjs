@@ -13,6 +13,9 @@
 //           section found from the top with the page's own find
 //           (window.find, which selects the match and scrolls it into view),
 //           and captured with the match on screen.
+// A page that draws no row (as the floor page of bench_report.sh, whose
+// sections are not displayed) has nothing to scroll to or find: it is only
+// opened, twice, and its "last" and "find" are left blank.
 // Each is the time from the action (opening, scrolling, finding) to the
 // captured screen; "first" is also given less the median of "empty". The
 // renderer's peak resident memory (VmHWM) is read when each browser is done.
@@ -78,6 +81,7 @@ async function withBrowser(body) {
 }
 
 const seconds = (from) => (performance.now() - from) / 1000;
+const fixed = (x) => (Number.isNaN(x) ? "-" : x.toFixed(2));
 
 // Waits until the element (or, without one, the selection) lies within the
 // window over two frames in a row, so that the capture shows it in place.
@@ -108,6 +112,7 @@ async function open(page, url) {
 
 const measures = {
   empty: (url) => withBrowser(async (page) => ({ empty: await open(page, emptyUrl) })),
+  open: (url) => withBrowser(async (page) => ({ first: await open(page, url), find: NaN })),
   last: (url) =>
     withBrowser(async (page) => {
       const first = await open(page, url);
@@ -118,8 +123,9 @@ const measures = {
           if (body.rows.length > most) [best, most] = [body, body.rows.length];
         }
         window.__tmTarget = best.rows[most - 1];
-        return most;
+        return window.__tmTarget.getClientRects().length ? most : 0;
       });
+      if (rows === 0) return { first, last: NaN, rows };
       const t = performance.now();
       await page.evaluate(() => window.__tmTarget.scrollIntoView({ block: "center", behavior: "instant" }));
       await settleOnScreen(page);
@@ -163,12 +169,12 @@ try {
     console.log(`run ${run} empty page: ${e.empty.toFixed(2)} s`);
     for (const [i, p] of pages.entries()) {
       const a = await measures.last(p.url);
-      const b = await measures.find(p.url);
+      const b = await (a.rows === 0 ? measures.open : measures.find)(p.url);
       const r = { first: [a.first, b.first], last: a.last, find: b.find, rows: a.rows, peakMiB: Math.max(a.peakMiB, b.peakMiB) };
       results[i].push(r);
       console.log(
         `run ${run} ${p.label}: first ${a.first.toFixed(2)} s, ${b.first.toFixed(2)} s; last row (of ${a.rows}) ` +
-          `${a.last.toFixed(2)} s; find ${b.find.toFixed(2)} s; renderer peak ${r.peakMiB.toFixed(0)} MiB`,
+          `${fixed(a.last)} s; find ${fixed(b.find)} s; renderer peak ${r.peakMiB.toFixed(0)} MiB`,
       );
     }
   }
@@ -188,7 +194,7 @@ for (const [i, p] of pages.entries()) {
   const first = median(rs.flatMap((r) => r.first));
   console.log(
     [p.label, first, first - empty, median(rs.map((r) => r.last)), median(rs.map((r) => r.find)), median(rs.map((r) => r.peakMiB))]
-      .map((x, k) => (k === 0 ? x : k === 5 ? x.toFixed(0) : x.toFixed(2)))
+      .map((x, k) => (k === 0 ? x : k === 5 ? x.toFixed(0) : fixed(x)))
       .join("\t"),
   );
 }
@@ -199,7 +205,7 @@ for (const [i, p] of pages.entries()) {
     results[i].map((r, run) => {
       const mine = Array.isArray(r[key]) ? median(r[key]) : r[key];
       const theirs = Array.isArray(results[0][run][key]) ? median(results[0][run][key]) : results[0][run][key];
-      return (mine / theirs).toFixed(2);
+      return fixed(mine / theirs);
     });
   console.log(
     `${p.label} / ${pages[0].label}, run by run: first ${ratio("first").join(" ")}; last row ${ratio("last").join(" ")}; ` +
