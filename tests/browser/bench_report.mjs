@@ -84,17 +84,26 @@ const seconds = (from) => (performance.now() - from) / 1000;
 const fixed = (x) => (Number.isNaN(x) ? "-" : x.toFixed(2));
 
 // Waits until the element (or, without one, the selection) lies within the
-// window over two frames in a row, so that the capture shows it in place.
+// window over two frames in a row and no section in the window is still
+// skipped, so that the capture shows it in place and the whole screen
+// around it drawn: a section that comes into sight is drawn a frame or more
+// after it does, and the time to the screen holds that.
 async function settleOnScreen(page) {
   await page.evaluate(
     () =>
       new Promise((resolve) => {
         let last = null;
+        const drawn = () =>
+          [...document.querySelectorAll("section.sec")].every((s) => {
+            const r = s.getBoundingClientRect();
+            const seen = r.bottom > 0 && r.top < window.innerHeight;
+            return !seen || s.firstElementChild.checkVisibility({ contentVisibilityAuto: true });
+          });
         const frame = () => {
           const el = window.__tmTarget;
           const r = el ? el.getBoundingClientRect() : window.getSelection().getRangeAt(0).getBoundingClientRect();
           const inside = r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
-          if (inside && last === r.top) return resolve();
+          if (inside && last === r.top && drawn()) return resolve();
           last = inside ? r.top : null;
           requestAnimationFrame(frame);
         };
