@@ -87,12 +87,16 @@ const fixed = (x) => (Number.isNaN(x) ? "-" : x.toFixed(2));
 // window over two frames in a row and no section in the window is still
 // skipped, so that the capture shows it in place and the whole screen
 // around it drawn: a section that comes into sight is drawn a frame or more
-// after it does, and the time to the screen holds that.
+// after it does, and the time to the screen holds that. Fails if the window
+// stops with the element off screen, as a scroll aimed before a section on
+// the way was drawn can.
 async function settleOnScreen(page) {
   await page.evaluate(
     () =>
-      new Promise((resolve) => {
+      new Promise((resolve, reject) => {
         let last = null;
+        let still = 0;
+        let y = null;
         const drawn = () =>
           [...document.querySelectorAll("section.sec")].every((s) => {
             const r = s.getBoundingClientRect();
@@ -104,6 +108,11 @@ async function settleOnScreen(page) {
           const r = el ? el.getBoundingClientRect() : window.getSelection().getRangeAt(0).getBoundingClientRect();
           const inside = r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
           if (inside && last === r.top && drawn()) return resolve();
+          still = !inside && y === window.scrollY ? still + 1 : 0;
+          y = window.scrollY;
+          if (still === 120) {
+            return reject(new Error(`left off screen, ${Math.round(r.top)} px from the top of the window`));
+          }
           last = inside ? r.top : null;
           requestAnimationFrame(frame);
         };
