@@ -13,6 +13,9 @@
 //           section found from the top with the page's own find
 //           (window.find, which selects the match and scrolls it into view),
 //           and captured with the match on screen.
+// A page that draws no row (as the floor page of bench_report.sh, whose
+// sections are not displayed) has nothing to scroll to or find: it is only
+// opened, twice, and its "last" and "find" are left blank.
 // Each is the time from the action (opening, scrolling, finding) to the
 // captured screen; "first" is also given less the median of "empty". The
 // renderer's peak resident memory (VmHWM) is read when each browser is done.
@@ -78,19 +81,38 @@ async function withBrowser(body) {
 }
 
 const seconds = (from) => (performance.now() - from) / 1000;
+const fixed = (x) => (Number.isNaN(x) ? "-" : x.toFixed(2));
 
 // Waits until the element (or, without one, the selection) lies within the
-// window over two frames in a row, so that the capture shows it in place.
+// window over two frames in a row and no section in the window is still
+// skipped, so that the capture shows it in place and the whole screen
+// around it drawn: a section that comes into sight is drawn a frame or more
+// after it does, and the time to the screen holds that. Fails if the window
+// stops with the element off screen, as a scroll aimed before a section on
+// the way was drawn can.
 async function settleOnScreen(page) {
   await page.evaluate(
     () =>
-      new Promise((resolve) => {
+      new Promise((resolve, reject) => {
         let last = null;
+        let still = 0;
+        let y = null;
+        const drawn = () =>
+          [...document.querySelectorAll("section.sec")].every((s) => {
+            const r = s.getBoundingClientRect();
+            const seen = r.bottom > 0 && r.top < window.innerHeight;
+            return !seen || s.firstElementChild.checkVisibility({ contentVisibilityAuto: true });
+          });
         const frame = () => {
           const el = window.__tmTarget;
           const r = el ? el.getBoundingClientRect() : window.getSelection().getRangeAt(0).getBoundingClientRect();
           const inside = r.height > 0 && r.top >= 0 && r.bottom <= window.innerHeight;
-          if (inside && last === r.top) return resolve();
+          if (inside && last === r.top && drawn()) return resolve();
+          still = !inside && y === window.scrollY ? still + 1 : 0;
+          y = window.scrollY;
+          if (still === 120) {
+            return reject(new Error(`left off screen, ${Math.round(r.top)} px from the top of the window`));
+          }
           last = inside ? r.top : null;
           requestAnimationFrame(frame);
         };
@@ -108,6 +130,7 @@ async function open(page, url) {
 
 const measures = {
   empty: (url) => withBrowser(async (page) => ({ empty: await open(page, emptyUrl) })),
+  open: (url) => withBrowser(async (page) => ({ first: await open(page, url), find: NaN })),
   last: (url) =>
     withBrowser(async (page) => {
       const first = await open(page, url);
@@ -118,8 +141,9 @@ const measures = {
           if (body.rows.length > most) [best, most] = [body, body.rows.length];
         }
         window.__tmTarget = best.rows[most - 1];
-        return most;
+        return window.__tmTarget.getClientRects().length ? most : 0;
       });
+      if (rows === 0) return { first, last: NaN, rows };
       const t = performance.now();
       await page.evaluate(() => window.__tmTarget.scrollIntoView({ block: "center", behavior: "instant" }));
       await settleOnScreen(page);
@@ -163,12 +187,12 @@ try {
     console.log(`run ${run} empty page: ${e.empty.toFixed(2)} s`);
     for (const [i, p] of pages.entries()) {
       const a = await measures.last(p.url);
-      const b = await measures.find(p.url);
+      const b = await (a.rows === 0 ? measures.open : measures.find)(p.url);
       const r = { first: [a.first, b.first], last: a.last, find: b.find, rows: a.rows, peakMiB: Math.max(a.peakMiB, b.peakMiB) };
       results[i].push(r);
       console.log(
         `run ${run} ${p.label}: first ${a.first.toFixed(2)} s, ${b.first.toFixed(2)} s; last row (of ${a.rows}) ` +
-          `${a.last.toFixed(2)} s; find ${b.find.toFixed(2)} s; renderer peak ${r.peakMiB.toFixed(0)} MiB`,
+          `${fixed(a.last)} s; find ${fixed(b.find)} s; renderer peak ${r.peakMiB.toFixed(0)} MiB`,
       );
     }
   }
@@ -188,7 +212,7 @@ for (const [i, p] of pages.entries()) {
   const first = median(rs.flatMap((r) => r.first));
   console.log(
     [p.label, first, first - empty, median(rs.map((r) => r.last)), median(rs.map((r) => r.find)), median(rs.map((r) => r.peakMiB))]
-      .map((x, k) => (k === 0 ? x : k === 5 ? x.toFixed(0) : x.toFixed(2)))
+      .map((x, k) => (k === 0 ? x : k === 5 ? x.toFixed(0) : fixed(x)))
       .join("\t"),
   );
 }
@@ -199,7 +223,7 @@ for (const [i, p] of pages.entries()) {
     results[i].map((r, run) => {
       const mine = Array.isArray(r[key]) ? median(r[key]) : r[key];
       const theirs = Array.isArray(results[0][run][key]) ? median(results[0][run][key]) : results[0][run][key];
-      return (mine / theirs).toFixed(2);
+      return fixed(mine / theirs);
     });
   console.log(
     `${p.label} / ${pages[0].label}, run by run: first ${ratio("first").join(" ")}; last row ${ratio("last").join(" ")}; ` +

@@ -8,9 +8,13 @@
 #   tests/browser/bench_report.sh [EVENTS...]      default: 10000 100000 1000000
 #   BEFORE=REV tests/browser/bench_report.sh ...   also times the same page
 #                                                  with the style sheet of REV
+#   FLOOR=1 tests/browser/bench_report.sh ...      also opens the same page with
+#                                                  its sections not displayed
 #
 # With BEFORE, the two pages differ only in their style element and are timed
-# in turn, run by run. RUNS sets the runs per size (default 3, and 1 from
+# in turn, run by run. FLOOR's page is what opening costs before the sheet
+# lays out any section (reading the file, parsing, the first screen of the
+# head): no style sheet opens the page faster. RUNS sets the runs per size (default 3, and 1 from
 # 1,000,000 events, whose page can take minutes and several GB). Builds
 # tallowmere and the generator in Release in build-e2e (or BUILD_DIR); work
 # files go to WORK_DIR (default a new temporary directory, removed at exit
@@ -50,6 +54,12 @@ for n in "${sizes[@]}"; do
     close=$(grep -b -o -m1 '</style>' "$page" | cut -d: -f1)
     { head -c "$((open + 7))" "$page"; cat "$work/before.css"; tail -c "+$((close + 1))" "$page"; } >"$dir/before.html"
     pages=("before=$dir/before.html" "${pages[@]}")
+  fi
+  if [[ ${FLOOR:-0} == 1 ]]; then
+    page=$dir/out/report.html
+    close=$(grep -b -o -m1 '</style>' "$page" | cut -d: -f1)
+    { head -c "$close" "$page"; echo '.sec { display: none !important; }'; tail -c "+$((close + 1))" "$page"; } >"$dir/floor.html"
+    pages+=("floor=$dir/floor.html")
   fi
   runs=${RUNS:-$((n >= 1000000 ? 1 : 3))}
   echo "== $n events, report.html $(($(stat -c %s "$dir/out/report.html") / 1000000)) MB, $runs run(s)"
