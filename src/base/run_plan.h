@@ -24,9 +24,10 @@
 //   finish the analysis         main thread
 //   generate and publish        main thread renders the page; findings.csv and
 //     (or compare)              summary.json beside it from
-//                               findingsForASecondThread on; the page's second
-//                               half, and changes.csv with --population, each
-//                               on another thread from rowsForASecondThread on
+//                               findingsForASecondThread on; from
+//                               rowsForASecondThread on, the page's rows on the
+//                               main thread and another at once, and
+//                               changes.csv with --population on a third
 //
 // Results are taken where a single thread would have computed them, so the
 // files a run writes and the error it reports are the same on any number of
@@ -70,17 +71,23 @@ struct RunPlan {
   // Findings from which findings.csv and summary.json are made beside the
   // page: 5,000 rows of findings.csv take a few milliseconds.
   std::size_t findingsForASecondThread = 5000;
-  // Rows of findings and changes from which the page's rows are cut in two
-  // halves of about the same weight, the second rendered on another thread
-  // in pieces of pagePieceBytes; 20,000 rows are about 10 MB of page.
+  // Rows of findings and changes from which the page's rows are cut into
+  // pieces of about pagePieceBytes, rendered on two threads at once and
+  // written in order; 20,000 rows are about 10 MB of page.
   std::size_t rowsForASecondThread = 20000;
   // About what a row of findings and a row of changes take on the page, by
-  // which the halves are weighed.
+  // which the rows are cut.
   std::size_t pageFindingRowBytes = 640;
   std::size_t pageChangeRowBytes = 400;
-  // The pieces the second half is handed over in: large enough that the
-  // hand-over costs nothing, small enough that none is held long.
+  // The pieces the rows are rendered in: large enough that taking and
+  // handing one on costs nothing, small enough that the few held at once
+  // cost little memory.
   std::size_t pagePieceBytes = std::size_t{8} << 20;
+  // Pieces held at once, rendered or waiting to be written: two per thread,
+  // so that a thread that finished its piece can begin the next while the
+  // other writes, and the page costs this many pieces of memory however long
+  // it is.
+  std::size_t pagePiecesAhead = 4;
   // Commits from which the history is read in slices rather than by one
   // log. Below it, listing the commits and starting a log per slice cost
   // about what the slices save.

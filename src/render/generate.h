@@ -25,9 +25,10 @@ namespace tallowmere::render {
 // to fail; with several files failing, the first in their fixed order.
 //
 // Threads follow plan (base/run_plan.h): findings.csv and summary.json beside
-// the page, the page's second half on another thread, changes.csv on a
-// thread of its own; the files and the error are the same either way. report must not change until Generate
-// returns. Each file is made by one thread at a time.
+// the page, the page's rows on this thread and another at once, changes.csv
+// on a thread of its own; the files and the error are the same either way.
+// report must not change until Generate returns. Each file is written by one
+// thread at a time.
 //
 // With a progress, it counts the bytes of all the files as they are handed
 // to the sink; their total is not known ahead. It must outlive the call.

@@ -12,7 +12,7 @@
 #include "base/deferred.h"
 #include "render/html_escape.h"
 #include "render/page_data.h"
-#include "render/piece_queue.h"
+#include "render/ordered_pieces.h"
 #include "render/report_css.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
@@ -23,8 +23,8 @@ namespace {
 
 // The page as it is written: calling it appends template text as written;
 // v() appends a value, escaped. Written into an output file, it hands the
-// file every piece that fills; written into a piece of its own (the rows a
-// second thread renders), it keeps everything until taken.
+// file every piece that fills; written into a piece of its own (rows rendered
+// on any thread), it keeps everything for its owner to hand on.
 class Page {
  public:
   explicit Page(OutFile& file) : file_(&file) {}
@@ -53,11 +53,6 @@ class Page {
   Page& v(double d) { return v(FormatShortest(d)); }
   Page& css(std::string_view sheet) { return (*this)(sheet); }
   void endLine() { (*this)("\n"); }
-  // For a page in a piece of its own: its size, and what was written since
-  // the last take; the page is empty again after it.
-  void reserve(std::size_t bytes) { piece_->reserve(bytes); }
-  std::size_t size() const { return piece_->size(); }
-  std::string take() { return std::exchange(*piece_, std::string()); }
 
  private:
   OutFile* file_ = nullptr;       // null for a piece
@@ -194,6 +189,15 @@ void coverage(Page& p, const View& w) {
   p("</ul></div></section>").endLine();
 }
 
+// Lines 1 to 13.
+void beforeTables(Page& p, const View& w) {
+  documentStart(p);
+  header(p, w);
+  verdict(p, w);
+  stats(p, w);
+  coverage(p, w);
+}
+
 // The rows of lines 14 and 15 (findings, then each application's changes)
 // are numbered as one run, so that the page can be cut between any two of
 // them. The markup around the rows belongs to the row it stands before; what
@@ -256,10 +260,8 @@ void findings(Page& p, const View& w, const Rows& rows) {
 }
 
 // Line 15 without its line end, as far as it falls in rows: one section 03
-// per application; every one is numbered 03. afterRow() is called after each
-// row of changes, so that a caller may cut the text into pieces there.
-template <class AfterRow>
-void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
+// per application; every one is numbered 03.
+void applications(Page& p, const View& w, const Rows& rows) {
   std::size_t first = w.report.Findings.size();  // the number of the section's first row
   for (const audit::Section& s : w.report.Sections) {
     const std::size_t last = first + s.Events.size();
@@ -292,7 +294,6 @@ void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
         p("No source correlation");
       }
       p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
-      afterRow();
     }
     if (rows.owns(last)) {
       if (!s.Events.empty()) p("</tbody></table></div>");
@@ -303,39 +304,32 @@ void applications(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
 }
 
 // Lines 14 and 15 as far as they fall in rows.
-template <class AfterRow>
-void tables(Page& p, const View& w, const Rows& rows, AfterRow afterRow) {
+void tables(Page& p, const View& w, const Rows& rows) {
   findings(p, w, rows);
-  applications(p, w, rows, afterRow);
+  applications(p, w, rows);
 }
 
-// The page's rows from rows.begin on, in pieces of about pieceBytes cut
-// between rows, for a second thread to render while the first renders what
-// comes before and then writes each piece as it comes. Each piece is freed
-// once written, so that the page costs no more memory than when it is
-// rendered in one go.
-void tablePieces(const View& w, const Rows& rows, std::size_t pieceBytes, PieceQueue& to) {
-  std::string piece;
-  Page p(piece);
-  p.reserve(pieceBytes + 4096);
-  tables(p, w, rows, [&] {
-    if (p.size() < pieceBytes) return;
-    to.Put(p.take());
-    p.reserve(pieceBytes + 4096);
-  });
-  to.Put(p.take());
-  to.End();
-}
-
-// The row at which the page is cut so that the rows before it (rendered with
-// lines 1 to 13 on the first thread) weigh about as much as the rows from it
-// on (rendered on the second), by the plan's sizes of a row.
-std::size_t balancedCut(const audit::Report& r, std::size_t total, const base::RunPlan& plan) {
+// Where the rows are cut into pieces of about plan.pagePieceBytes of page
+// each, by the plan's sizes of a row: the first row of each piece, then the
+// row count. A row heavier than a piece is a piece of its own, and there is
+// always one piece, which owns the markup after the last row.
+std::vector<std::size_t> pieceBorders(const audit::Report& r, std::size_t total, const base::RunPlan& plan) {
   const std::size_t findings = r.Findings.size();
   const std::size_t findingBytes = findings * plan.pageFindingRowBytes;
-  const std::size_t half = (findingBytes + (total - findings) * plan.pageChangeRowBytes) / 2;
-  if (findingBytes >= half) return half / plan.pageFindingRowBytes;
-  return findings + (half - findingBytes) / plan.pageChangeRowBytes;
+  auto weightBefore = [&](std::size_t row) {
+    return row <= findings ? row * plan.pageFindingRowBytes : findingBytes + (row - findings) * plan.pageChangeRowBytes;
+  };
+  auto rowAtWeight = [&](std::size_t weight) {
+    return weight <= findingBytes ? weight / plan.pageFindingRowBytes
+                                  : findings + (weight - findingBytes) / plan.pageChangeRowBytes;
+  };
+  std::vector<std::size_t> borders{0};
+  for (std::size_t at = 0; at < total;) {
+    at = std::min(total, std::max(at + 1, rowAtWeight(weightBefore(at) + plan.pagePieceBytes)));
+    borders.push_back(at);
+  }
+  if (borders.size() == 1) borders.push_back(total);
+  return borders;
 }
 
 // Lines 16 and 17.
@@ -359,28 +353,32 @@ void RenderPage(const audit::Report& report, const std::map<std::string, std::st
   const View w{report, metadata, version, inputHash, data};
   Page p(to);
   const std::size_t total = rowCount(report);
-  documentStart(p);
-  header(p, w);
-  verdict(p, w);
-  stats(p, w);
-  coverage(p, w);
   if (total < plan.rowsForASecondThread) {
-    tables(p, w, Rows{0, total, true}, [] {});
+    beforeTables(p, w);
+    tables(p, w, Rows{0, total, true});
   } else {
-    // The rows from the cut on read only the report and the page data, which
-    // nothing changes until RenderPage returns.
-    const std::size_t cut = balancedCut(report, total, plan);
-    PieceQueue pieces;
-    base::Deferred<bool> rest(true, [&](std::stop_token) {
-      tablePieces(w, Rows{cut, total, true}, plan.pagePieceBytes, pieces);
+    // The pieces read only the report and the page data, which nothing
+    // changes until RenderPage returns; each is hashed and written on the
+    // thread that hands it on.
+    const std::vector<std::size_t> borders = pieceBorders(report, total, plan);
+    const std::size_t count = borders.size() - 1;
+    OrderedPieces pieces(
+        count, plan.pagePiecesAhead, plan.pagePieceBytes + plan.pagePieceBytes / 8,
+        [&](std::size_t i, std::string& into) {
+          Page piece(into);
+          tables(piece, w, Rows{borders[i], borders[i + 1], i + 1 == count});
+        },
+        [&](std::string_view text) { to.Append(text); });
+    base::Deferred<bool> beside(true, [&](std::stop_token stop) {
+      pieces.Work(std::move(stop));
       return true;
     });
-    // Without a thread the rest is rendered here, after the first half.
-    const bool beside = rest.OnThread();
-    tables(p, w, Rows{0, cut, false}, [] {});
-    if (!beside) rest.Take();
-    while (std::optional<std::string> piece = pieces.Take()) to.Append(*piece);
-    if (beside) rest.Take();
+    // The first pieces are rendered beside lines 1 to 13, and handed on
+    // after them; without a second thread this one renders every piece.
+    beforeTables(p, w);
+    pieces.Release();
+    pieces.Work();
+    beside.Take();
   }
   p.endLine();
   documentEnd(p, w);

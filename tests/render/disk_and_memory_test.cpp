@@ -10,6 +10,7 @@
 #include "base/digest.h"
 #include "generated.h"
 #include "render/out_file.h"
+#include "render/memory_output.h"
 #include "render/output_directory.h"
 #include "support/files.h"
 #include "support/outputs.h"
@@ -153,6 +154,44 @@ TEST_F(DiskAndMemoryTest, WindowErrorFirstThenThePublicationsAndNothingLeftBehin
   EXPECT_EQ(st.error(), "output path exists: " + at("taken") + "; choose a new --out directory");
   EXPECT_EQ(testing::Entries(root_), std::vector<std::string>{"taken"});
   EXPECT_TRUE(fs::is_empty(root_ / "taken"));
+}
+
+// Keeps the files in memory, but fails the page's write numbered failAt
+// (from 0) and every one after it.
+class FailingPage final : public OutputSink {
+ public:
+  explicit FailingPage(std::size_t failAt) : failAt_(failAt) {}
+  base::Status Open(std::span<const Output> files) override { return memory_.Open(files); }
+  base::Status Append(Output file, std::string_view bytes) override {
+    if (file == Output::ReportHtml && pageWrites_++ >= failAt_) return base::Fail("disk full");
+    return memory_.Append(file, bytes);
+  }
+  base::Status Close(Output file) override { return memory_.Close(file); }
+  base::Status Publish() override { return memory_.Publish(); }
+
+ private:
+  MemoryOutput memory_;
+  const std::size_t failAt_;
+  std::size_t pageWrites_ = 0;
+};
+
+// A write of the page that fails partway is the error Generate returns, on
+// one thread as on two, whichever thread writes at the time; nothing waits for
+// ever on it.
+TEST(Generate, APageWriteThatFailsPartwayIsTheError) {
+  const audit::Report r = reportOf(3000, 12000);
+  base::RunPlan oneThread{.bytesToHashBeside = SIZE_MAX, .findingsForASecondThread = SIZE_MAX,
+                          .rowsForASecondThread = SIZE_MAX};
+  base::RunPlan pieces{.bytesToHashBeside = 0, .findingsForASecondThread = 0, .rowsForASecondThread = 0};
+  pieces.pagePieceBytes = 64 << 10;
+  for (const base::RunPlan& plan : {oneThread, pieces, base::RunPlan{.rowsForASecondThread = 0}}) {
+    for (const std::size_t failAt : {0, 2}) {
+      FailingPage sink(failAt);
+      const auto st = Generate(kMeta, kInputs, kVersion, r, "", sink, plan);
+      ASSERT_FALSE(st.ok()) << "write " << failAt;
+      EXPECT_EQ(st.error(), "disk full") << "write " << failAt;
+    }
+  }
 }
 
 }  // namespace

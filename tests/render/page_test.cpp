@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <utility>
 
 #include "base/utf8.h"
 #include "base/zone.h"
@@ -318,11 +319,13 @@ audit::Report withEveryText(const std::string& v) {
   return r;
 }
 
-// On two threads the rows are cut where the halves weigh about the same; the
-// page must not show where. The cut falls inside the findings, exactly between
-// findings and changes, inside the changes, past empty applications, and in
-// pages with no findings or no rows at all.
-TEST(RenderPage, CutInTwoItIsTheSamePage) {
+// On two threads the rows are cut into pieces by weight; the page must not
+// show where. The cuts fall inside the findings, exactly between findings and
+// changes, inside the changes, past empty applications, and in pages with no
+// findings or no rows at all; the pieces are fewer than the threads, a row
+// each (every row heavier than a piece), or a few rows each, held one at a
+// time or several.
+TEST(RenderPage, CutIntoPiecesItIsTheSamePage) {
   const audit::Report base = sampleReport();
   std::deque<audit::AuditEvent> events;
   struct Case {
@@ -358,9 +361,15 @@ TEST(RenderPage, CutInTwoItIsTheSamePage) {
       r.Sections.push_back(s);
     }
     const std::string one = render(r, kMeta, kVersion, kHash, {.rowsForASecondThread = SIZE_MAX});
-    const std::string two = render(r, kMeta, kVersion, kHash, {.rowsForASecondThread = 0});
-    EXPECT_EQ(two, one) << c.name;
     EXPECT_EQ(one, render(r)) << c.name;
+    for (const auto& [pieceBytes, ahead] : {std::pair<std::size_t, std::size_t>{base::kRunPlan.pagePieceBytes, 4},
+                                           {1, 4}, {1, 1}, {1500, 2}}) {
+      base::RunPlan plan{.rowsForASecondThread = 0};
+      plan.pagePieceBytes = pieceBytes;
+      plan.pagePiecesAhead = ahead;
+      EXPECT_EQ(render(r, kMeta, kVersion, kHash, plan), one)
+          << c.name << ", pieces of " << pieceBytes << " bytes, " << ahead << " ahead";
+    }
   }
 }
 
