@@ -11,8 +11,9 @@ namespace tallowmere::base::os::common {
 // that none is split, and a whole number of any platform's small pages.
 inline constexpr std::size_t kPageRun = std::size_t{2} << 20;
 
-// Zeroed, writable memory of at least bytes (not 0), already backed, so that
-// filling it costs no fault per page; large pages where the system allows.
+// Zeroed, writable memory of at least bytes (not 0), committed at once. On
+// Linux it is also backed at once, in large pages where the system allows,
+// so that filling it costs no fault per page.
 // Sets bytes to the size taken, which TakePages' caller hands back to
 // GiveBackPages. Throws std::bad_alloc when the system has no such memory, as
 // a std::string of that size would.
