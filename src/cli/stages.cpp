@@ -24,9 +24,9 @@ constexpr std::size_t kHashPiece = std::size_t{1} << 20;
 // Reads, hashes and parses the extract and starts the analysis. The input
 // bytes are gone when it returns, and most of them before: the records own
 // copies of what they took, the manifest needs only the digests, and at a
-// million events the bytes would add a quarter of a gigabyte to the run's
-// peak, which comes at the end of the parse. So what both the parse and the
-// hash have left behind is given back as they go.
+// million events the bytes would add a quarter of a gigabyte to what the end
+// of the parse holds. So what both the parse and the hash have left behind
+// is given back as they go.
 base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
                          StageTable& stages, const base::RunPlan& plan) {
   {
@@ -39,7 +39,8 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     // Declared before the readers, which tell it how far they are until
     // both are done.
     base::ReleaseBehind behind(plan.extractReleaseStep, [&](std::size_t below) { loaded->Release(below); });
-    // The digests need only the bytes, which stay unchanged until taken.
+    // The digests need only the bytes, which stay as they are until both
+    // readers have passed them.
     base::Deferred<render::InputDigests> digests(
         bytes.size() >= plan.bytesToHashBeside,
         [&](std::stop_token) {

@@ -77,11 +77,11 @@ class FileBytes {
 
   std::string_view view() const;
 
-  // Gives the memory of the bytes below offset below back to the system, in
-  // whole runs of pages (2 MiB), so that less than below may go; a later call
-  // with a lower offset does nothing. The bytes below it must not be read
-  // again: they read as zeros on Linux and fault on Windows. Not while
-  // another thread calls it.
+  // Gives the memory of the bytes below offset below back to the system in
+  // whole runs of 2 MiB from the start, so the part of a run that below cuts
+  // stays; a later call with a lower offset does nothing. The bytes below
+  // offset must not be read again: they read as zeros on Linux and fault on
+  // Windows. One thread at a time.
   void Release(std::size_t below);
 
  private:
