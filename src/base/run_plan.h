@@ -19,7 +19,9 @@
 //     + analyse what needs no     taken, so every later stage runs at normal
 //       history                   priority; without --repo: the main thread.
 //                               The inputs are hashed on a thread of their own
-//                               from bytesToHashBeside on
+//                               from bytesToHashBeside on; what both the parse
+//                               and the hash have read is given back in steps
+//                               of extractReleaseStep
 //   take the history            main thread waits for git
 //   finish the analysis         main thread
 //   generate and publish        main thread renders the page; findings.csv and
@@ -68,6 +70,12 @@ struct RunPlan {
   // extract's parse: SHA-256 runs at about 1 GB/s, so below 1 MiB the
   // hashing takes about a millisecond.
   std::size_t bytesToHashBeside = std::size_t{1} << 20;
+  // The extract's memory is given back behind its parse and its hash in
+  // steps of this size (base::ReleaseBehind), so an extract smaller than a
+  // step keeps all of it, and a larger one at most a step more than its
+  // readers still need. A give-back of 8 MiB takes about 0.1 ms: at a
+  // million events, 31 of them take 3 ms in all.
+  std::size_t extractReleaseStep = std::size_t{8} << 20;
   // Findings from which findings.csv and summary.json are made beside the
   // page: 5,000 rows of findings.csv take a few milliseconds.
   std::size_t findingsForASecondThread = 5000;

@@ -1,5 +1,7 @@
 #include "cli/stages.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -8,16 +10,23 @@
 #include "base/digest.h"
 #include "base/os/fs.h"
 #include "base/os/memory.h"
+#include "base/release_behind.h"
 #include "base/run_plan.h"
 
 namespace tallowmere::cli {
 
 namespace {
 
+// The extract is hashed a piece at a time, each told to the release behind
+// the readers; a mebibyte, as the parse tells its progress.
+constexpr std::size_t kHashPiece = std::size_t{1} << 20;
+
 // Reads, hashes and parses the extract and starts the analysis. The input
-// bytes are gone when it returns: the records own copies of what they took,
-// the manifest needs only the digests, and at a million events the bytes
-// would add a quarter of a gigabyte to the run's peak.
+// bytes are gone when it returns, and most of them before: the records own
+// copies of what they took, the manifest needs only the digests, and at a
+// million events the bytes would add a quarter of a gigabyte to what the end
+// of the parse holds. So what both the parse and the hash have left behind
+// is given back as they go.
 base::Status readExtract(const Options& opts, const std::string& configBytes, bool gitFlag, Analysed& into,
                          StageTable& stages, const base::RunPlan& plan) {
   {
@@ -27,12 +36,26 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     const std::string_view bytes = loaded->view();
     stages.End(StageId::ReadExtract);
     base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
-    // The digests need only the bytes, which stay unchanged until taken.
+    // Declared before the readers, which tell it how far they are until
+    // both are done.
+    base::ReleaseBehind behind(plan.extractReleaseStep, [&](std::size_t below) { loaded->Release(below); });
+    // The digests need only the bytes, which stay as they are until both
+    // readers have passed them.
     base::Deferred<render::InputDigests> digests(
         bytes.size() >= plan.bytesToHashBeside,
-        [&](std::stop_token) { return render::InputDigests{base::digest(bytes), base::digest(configBytes)}; },
+        [&](std::stop_token) {
+          base::Digester sum;
+          for (std::size_t at = 0; at < bytes.size();) {
+            const std::size_t piece = std::min(bytes.size() - at, kHashPiece);
+            sum.Add(bytes.substr(at, piece));
+            at += piece;
+            behind.Passed(base::ReleaseBehind::kSecond, at);
+          }
+          return render::InputDigests{sum.Finish(), base::digest(configBytes)};
+        },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
-    auto parsed = audit::ParseExtract(bytes, *into.config, parsing);
+    auto parsed = audit::ParseExtract(bytes, *into.config, parsing,
+                                      [&](std::size_t at) { behind.Passed(base::ReleaseBehind::kFirst, at); });
     if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));

@@ -61,7 +61,8 @@ constexpr std::size_t kProgressStep = std::size_t{1} << 20;
 
 }  // namespace
 
-base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, base::Progress* progress) {
+base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, base::Progress* progress,
+                                   const std::function<void(std::size_t)>& passed) {
   auto zone = base::LoadZone(config.SystemTimezone);
   if (!zone) return base::Fail("system_timezone: " + zone.error());
 
@@ -71,9 +72,11 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
   const std::size_t skipped = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
   bytes.remove_prefix(skipped);
   if (progress != nullptr) progress->SetTotal(whole);
-  std::size_t told = 0;  // bytes added to progress so far
+  const bool telling = progress != nullptr || passed;
+  std::size_t told = 0;  // bytes told so far
   auto tell = [&](std::size_t read) {
-    progress->Add(read - told);
+    if (progress != nullptr) progress->Add(read - told);
+    if (passed) passed(read);
     told = read;
   };
 
@@ -96,9 +99,10 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
   base::CompactStringPool pool;
 
   for (;;) {
+    // Between rows, where no cell points into the bytes read so far.
+    if (telling && skipped + csv.consumed() - told >= kProgressStep) tell(skipped + csv.consumed());
     const CsvReader::Step step = csv.Next();
     if (step == CsvReader::Step::End) break;
-    if (progress != nullptr && skipped + csv.consumed() - told >= kProgressStep) tell(skipped + csv.consumed());
     if (step == CsvReader::Step::Fault) {
       const CsvFault& f = csv.fault();
       return RowError(f.startLine, header->NameAt(f.field), f.Message());
@@ -112,7 +116,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
   }
 
   if (auto checked = CheckExtractEnd(*zone, extract); !checked) return std::move(checked).takeError();
-  if (progress != nullptr) tell(whole);
+  if (telling) tell(whole);
   return extract;
 }
 

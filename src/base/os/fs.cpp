@@ -1,8 +1,11 @@
 #include "base/os/fs.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "base/os/common/files.h"
+#include "base/os/common/pages.h"
 
 // The parts of the file-system calls that are the same on every platform.
 namespace tallowmere::base::os {
@@ -10,7 +13,71 @@ namespace tallowmere::base::os {
 Result<std::string> ReadFile(const std::string& path) {
   FileReader file;
   if (auto opened = file.Open(path); !opened) return std::move(opened).takeError();
-  return common::ReadWhole(file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
+  std::string out;
+  auto read =
+      common::ReadWholeInto(out, file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
+  if (!read) return std::move(read).takeError();
+  return out;
+}
+
+// The bytes live in pages of their own rather than on the heap, whose memory
+// a large run never hands back (base/os/memory.h): only so can the front go
+// back to the system while the rest is still read.
+struct FileBytes::State {
+  char* pages = nullptr;
+  std::size_t taken = 0;     // the size of the pages
+  std::size_t used = 0;      // the size of the bytes
+  std::size_t released = 0;  // the front given back, a multiple of kPageRun
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (pages != nullptr) common::GiveBackPages(pages, taken);
+  }
+
+  char* data() { return pages; }
+  std::size_t size() const { return used; }
+
+  // Only while the file is read, before anything is released. Growing takes
+  // twice the pages, so that a file growing as it is read is copied a few
+  // times only.
+  void resize(std::size_t bytes) {
+    if (bytes > taken) {
+      std::size_t want = std::max(bytes, 2 * taken);
+      char* more = common::TakePages(want);
+      if (used > 0) std::memcpy(more, pages, used);
+      if (pages != nullptr) common::GiveBackPages(pages, taken);
+      pages = more;
+      taken = want;
+    }
+    used = bytes;
+  }
+};
+
+FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
+FileBytes::~FileBytes() = default;
+FileBytes::FileBytes(FileBytes&&) noexcept = default;
+FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
+
+std::string_view FileBytes::view() const { return {state_->pages, state_->used}; }
+
+void FileBytes::Release(std::size_t below) {
+  State& s = *state_;
+  const std::size_t end = std::min(below, s.used) / common::kPageRun * common::kPageRun;
+  if (end <= s.released) return;
+  common::DiscardPages(s.pages + s.released, end - s.released);
+  s.released = end;
+}
+
+Result<FileBytes> LoadFile(const std::string& path) {
+  FileReader file;
+  if (auto opened = file.Open(path); !opened) return std::move(opened).takeError();
+  FileBytes bytes;
+  auto read = common::ReadWholeInto(*bytes.state_, file.Size(),
+                                    [&](char* into, std::size_t most) { return file.Read(into, most); });
+  if (!read) return std::move(read).takeError();
+  return bytes;
 }
 
 Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {

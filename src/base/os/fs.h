@@ -29,11 +29,11 @@ Result<std::string> ReadFile(const std::string& path);
 
 class FileBytes;
 
-// Reads a whole file for a reader that only looks at it, such as the extract:
-// where the platform can, the file's pages are mapped at once (a large input
-// then costs neither a copy nor a fault per page), else it is read as
-// ReadFile reads it. Errors as ReadFile's. The file must not shrink while the
-// bytes are held: where it is mapped, reading a part cut off ends the process.
+// Reads a whole file for readers that only look at it, such as the extract,
+// into memory of its own: filling it costs no fault per page, and its front
+// can be given back while the rest is still read (FileBytes::Release). The
+// bytes are the file's as ReadFile reads them, one that changes size while it
+// is read included; errors as ReadFile's.
 Result<FileBytes> LoadFile(const std::string& path);
 
 // The size in bytes of the file at path, following symbolic links. Errors as
@@ -62,13 +62,12 @@ class FileReader {
   Result<std::size_t> Read(char* into, std::size_t most);
 
  private:
-  friend Result<FileBytes> LoadFile(const std::string& path);
   struct State;
   std::unique_ptr<State> state_;
 };
 
-// The bytes LoadFile took, valid for as long as the object lives; it owns
-// them (or their mapping) and lets them go when destroyed.
+// The bytes LoadFile took, valid for as long as the object lives, except
+// those released; it owns them and lets them go when destroyed.
 class FileBytes {
  public:
   FileBytes();
@@ -77,6 +76,13 @@ class FileBytes {
   FileBytes& operator=(FileBytes&&) noexcept;
 
   std::string_view view() const;
+
+  // Gives the memory of the bytes below offset below back to the system in
+  // whole runs of 2 MiB from the start, so the part of a run that below cuts
+  // stays; a later call with a lower offset does nothing. The bytes below
+  // offset must not be read again: they read as zeros on Linux and fault on
+  // Windows. One thread at a time.
+  void Release(std::size_t below);
 
  private:
   friend Result<FileBytes> LoadFile(const std::string& path);

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "audit/ingest/parse_time.h"
 #include "extract_builder.h"
 #include "support/error_text.h"
@@ -51,6 +55,28 @@ TEST(ParseExtract, ReadsACompleteExtract) {
   EXPECT_EQ(r->Metadata.size(), 9u);
   EXPECT_TRUE(r->Coverage.Gaps.empty());
   EXPECT_FALSE(r->Coverage.Complete);
+}
+
+// Every offset told is one the parse never reads below again: bytes there
+// overwritten as soon as they are told (as if their memory went back) leave
+// every event as it was read, and the last offset is the end.
+TEST(ParseExtract, ReadsNothingBelowTheOffsetsItTells) {
+  ExtractBuilder b;
+  b.Receiver();
+  constexpr int kEvents = 25000;  // a few mebibytes, so that several offsets are told
+  for (int i = 0; i < kEvents; ++i) b.Event({{"object_name", "OBJ" + std::to_string(i)}});
+  std::string bytes = b.SetMeta("event_count", std::to_string(kEvents)).Build();
+  std::vector<std::size_t> told;
+  auto r = ParseExtract(bytes, paris(), nullptr, [&](std::size_t offset) {
+    std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), 'X');
+    told.push_back(offset);
+  });
+  ASSERT_TRUE(r) << r.error();
+  ASSERT_EQ(r->Events.size(), static_cast<std::size_t>(kEvents));
+  for (int i = 0; i < kEvents; ++i) ASSERT_EQ(r->Events[i].Object.Name, "OBJ" + std::to_string(i)) << i;
+  ASSERT_GE(told.size(), 3u);
+  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+  EXPECT_EQ(told.back(), bytes.size());
 }
 
 TEST(ParseExtract, ZoneThatCannotBeLoaded) {

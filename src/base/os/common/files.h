@@ -17,14 +17,17 @@ namespace tallowmere::base::os::common {
 // supplies the reason in its own words (lower case, no full stop).
 Error PathError(std::string_view op, std::string_view path, std::string_view reason);
 
-// Reads a whole file straight into the result. expected is the size the
-// system reported (0 when unknown): one byte beyond it lets the read that
-// finds the end land in place, so a file of that size is never copied or
-// moved. readSome(char* into, std::size_t most) reads at most `most` bytes
-// and returns a Result<std::size_t> of how many, 0 at the end.
-template <typename ReadSome>
-Result<std::string> ReadWhole(std::uint64_t expected, ReadSome&& readSome) {
-  std::string out(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFilePieceBytes, '\0');
+// Reads a whole file straight into out, a std::string or anything else with
+// its data(), size() and resize() (which keeps the bytes before the new
+// size). expected is the size the system reported (0 when unknown): one byte
+// beyond it lets the read that finds the end land in place, so a file of that
+// size is never copied or moved; a file that grew is read on, one that shrank
+// ends where its bytes end. readSome(char* into, std::size_t most) reads at
+// most `most` bytes and returns a Result<std::size_t> of how many, 0 at the
+// end.
+template <typename Out, typename ReadSome>
+Status ReadWholeInto(Out& out, std::uint64_t expected, ReadSome&& readSome) {
+  out.resize(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFilePieceBytes);
   std::size_t done = 0;
   for (;;) {
     if (done == out.size()) out.resize(out.size() + kFilePieceBytes);  // the file grew, or its size was unknown
@@ -34,7 +37,7 @@ Result<std::string> ReadWhole(std::uint64_t expected, ReadSome&& readSome) {
     done += *n;
   }
   out.resize(done);
-  return out;
+  return {};
 }
 
 }  // namespace tallowmere::base::os::common

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #if defined(__linux__)
@@ -37,7 +36,6 @@ struct FileReader::State {
   int fd = -1;
   std::string path;
   std::uint64_t size = 0;
-  bool regular = false;  // a plain file, which can be mapped
 };
 
 FileReader::FileReader() : state_(std::make_unique<State>()) {}
@@ -55,7 +53,6 @@ Status FileReader::Open(const std::string& path) {
   if (::fstat(state_->fd, &st) == 0) {
     if (S_ISDIR(st.st_mode)) return common::PathError("read", path, "is a directory");
     if (st.st_size > 0) state_->size = static_cast<std::uint64_t>(st.st_size);
-    state_->regular = S_ISREG(st.st_mode);
   }
   return {};
 }
@@ -68,52 +65,6 @@ Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
     if (n >= 0) return static_cast<std::size_t>(n);
     if (errno != EINTR) return pathError("read", state_->path, errno);
   }
-}
-
-struct FileBytes::State {
-  void* map = nullptr;  // a mapping of size bytes, or none
-  std::size_t size = 0;
-  std::string read;  // the bytes when they were read rather than mapped
-
-  ~State() {
-    if (map != nullptr) ::munmap(map, size);
-  }
-};
-
-FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
-FileBytes::~FileBytes() = default;
-FileBytes::FileBytes(FileBytes&&) noexcept = default;
-FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
-
-std::string_view FileBytes::view() const {
-  if (state_->map != nullptr) return {static_cast<const char*>(state_->map), state_->size};
-  return state_->read;
-}
-
-Result<FileBytes> LoadFile(const std::string& path) {
-  FileReader file;
-  if (auto opened = file.Open(path); !opened) return std::move(opened).takeError();
-  FileBytes bytes;
-  const FileReader::State& from = *file.state_;
-  // A pipe, a device or an empty file (whose size may be unknown, as in
-  // /proc) is read; so is any file the system will not map.
-  if (from.regular && from.size > 0 && from.size <= SIZE_MAX) {
-    int flags = MAP_PRIVATE;
-#if defined(MAP_POPULATE)
-    // All pages at once: one fault per page costs more than the read itself.
-    flags |= MAP_POPULATE;
-#endif
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(from.size), PROT_READ, flags, from.fd, 0);
-    if (map != MAP_FAILED) {
-      bytes.state_->map = map;
-      bytes.state_->size = static_cast<std::size_t>(from.size);
-      return bytes;
-    }
-  }
-  auto read = common::ReadWhole(file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
-  if (!read) return std::move(read).takeError();
-  bytes.state_->read = std::move(*read);
-  return bytes;
 }
 
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {

@@ -123,26 +123,6 @@ Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   return std::size_t{n};
 }
 
-// Read as ReadFile reads it: a mapping, as the POSIX side makes, would keep
-// the file from being replaced or cut for as long as the bytes are held.
-struct FileBytes::State {
-  std::string read;
-};
-
-FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
-FileBytes::~FileBytes() = default;
-FileBytes::FileBytes(FileBytes&&) noexcept = default;
-FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
-
-std::string_view FileBytes::view() const { return state_->read; }
-
-Result<FileBytes> LoadFile(const std::string& path) {
-  auto read = ReadFile(path);
-  if (!read) return std::move(read).takeError();
-  FileBytes bytes;
-  bytes.state_->read = std::move(*read);
-  return bytes;
-}
 
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {
   const std::wstring wide = SystemPath(path);
