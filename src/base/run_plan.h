@@ -121,12 +121,15 @@ struct RunPlan {
 inline constexpr RunPlan kRunPlan{};
 
 // The heap a run reserves before it reads an extract of extractBytes
-// (base::os::ReserveHeap): about four and a half times the extract is held
-// at the peak (the records, the report and the output files' pieces), so six
-// times leaves room to spare, with a floor of 64 MiB for the configuration
-// and the history. On a virtual machine each first touch of a 4 KiB page
-// costs about 15 µs: a run that holds a gigabyte would otherwise spend
-// seconds in the kernel.
+// (base::os::ReserveHeap), six times its size with a floor of 64 MiB for the
+// configuration and the history. The heap now holds under twice the extract
+// at the peak (the events, the findings and the output files' pieces: 436
+// MiB for 263 MB; the extract's own bytes lie outside the heap), so this is
+// room to spare, and untouched parts cost address space only; the size also
+// decides from which extract on the whole reservation is asked for in large
+// pages (base/os/posix/memory.cpp). On a virtual machine each first touch of
+// a 4 KiB page costs about 15 µs: a run that holds a gigabyte would otherwise
+// spend seconds in the kernel.
 std::size_t HeapForExtract(std::uint64_t extractBytes);
 
 }  // namespace tallowmere::base
