@@ -59,11 +59,6 @@ class Deferred {
   Deferred& operator=(const Deferred&) = delete;
   ~Deferred() = default;  // the thread, destroyed first, is asked to stop and joined
 
-  // Whether the work runs on a thread of its own, until Take; else it runs
-  // inside Take, and an owner that takes results of the work on the way
-  // must call Take first.
-  bool OnThread() const { return thread_.joinable(); }
-
   // Waits for the work (or runs it here) and hands over its result. Once only.
   T Take() {
     if (thread_.joinable()) {

@@ -64,7 +64,7 @@ std::string& EventRefSet::largestOf(const Ref& ref) {
 }
 
 bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
-  if (!hashed_) {
+  if (slots_.empty()) {
     std::string& largest = largestOf(ref);
     if (ref.sequence.size() > largest.size() || (ref.sequence.size() == largest.size() && ref.sequence > largest)) {
       largest = ref.sequence;
@@ -72,19 +72,13 @@ bool EventRefSet::Insert(const Ref& ref, std::size_t index) {
     }
     // Out of order: from here on every reference is looked up, those before
     // included.
-    hashed_ = true;
     largest_.clear();
-    lastLargest_ = nullptr;
     std::size_t want = 64;
     while (want < 2 * (std::max(expected_, index) + 1)) want *= 2;
     rehash(want);
     for (std::size_t i = 0; i < index; ++i) {
       const AuditEvent& e = events_[i];
-      const std::uint64_t h = hashOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence);
-      const std::size_t mask = slots_.size() - 1;
-      std::size_t at = static_cast<std::size_t>(h) & mask;
-      while (slots_[at].index != kEmpty) at = (at + 1) & mask;
-      slots_[at] = Slot{h, i};
+      place(Slot{hashOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence), i});
     }
     size_ = index;
   }
@@ -106,13 +100,16 @@ bool EventRefSet::insertHashed(const Ref& ref, std::size_t index) {
 
 void EventRefSet::rehash(std::size_t size) {
   std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));
-  const std::size_t mask = slots_.size() - 1;
   for (const Slot& s : old) {
-    if (s.index == kEmpty) continue;
-    std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-    while (slots_[i].index != kEmpty) i = (i + 1) & mask;
-    slots_[i] = s;
+    if (s.index != kEmpty) place(s);
   }
+}
+
+void EventRefSet::place(const Slot& s) {
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = static_cast<std::size_t>(s.hash) & mask;
+  while (slots_[i].index != kEmpty) i = (i + 1) & mask;
+  slots_[i] = s;
 }
 
 }  // namespace tallowmere::audit

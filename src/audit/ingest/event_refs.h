@@ -55,6 +55,7 @@ class EventRefSet {
   std::uint64_t hashOf(std::string_view library, std::string_view name, std::string_view sequence);
   bool sameAs(const Ref& ref, std::size_t index) const;
   void rehash(std::size_t size);  // size a power of two
+  void place(const Slot& s);       // into the first free slot from its hash on
 
   const std::vector<AuditEvent>& events_;
   // Until the first sequence out of order: per receiver text (library "/"
@@ -63,8 +64,9 @@ class EventRefSet {
   std::unordered_map<std::string, std::string> largest_;
   std::string lastLibrary_, lastName_;
   std::string* lastLargest_ = nullptr;
-  bool hashed_ = false;
   std::size_t expected_ = 0;
+  // Empty until the first sequence out of order; from then on every
+  // reference is looked up here.
   std::vector<Slot> slots_;
   std::size_t size_ = 0;
   std::string text_;  // reused for building texts

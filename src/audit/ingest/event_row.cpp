@@ -22,8 +22,10 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
                             base::CompactStringPool& pool, Extract& extract) {
   // The names that vary most are fetched from the pool while the row is
   // checked; they are nearly always upper case already.
-  pool.Prefetch(row.Cell(Col::ObjectName));
-  pool.Prefetch(row.Cell(Col::PreviousName));
+  const std::string_view objectName = row.Cell(Col::ObjectName);
+  const std::string_view previousName = row.Cell(Col::PreviousName);
+  pool.Prefetch(objectName);
+  pool.Prefetch(previousName);
 
   auto timestamp = parseTime(row.Cell(Col::EntryTimestamp), zone);
   if (!timestamp) return RowError(row, Col::EntryTimestamp, timestamp.error());
@@ -33,7 +35,6 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   if (!knownType(type)) return RowError(row, Col::EntryType, "unknown journal type");
 
   const std::string_view previousLibrary = row.Cell(Col::PreviousLibrary);
-  const std::string_view previousName = row.Cell(Col::PreviousName);
   if (type == "OM") {
     constexpr std::string_view kReExport = "required for OM events; re-export with the current extraction script";
     if (previousLibrary.empty()) return RowError(row, Col::PreviousLibrary, kReExport);
@@ -85,7 +86,7 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
   e.RemoteAddress = pool.Unique(row.Cell(Col::RemoteAddress));
   e.System = pool.Get(row.Cell(Col::SystemName));
   e.Object.Library = pool.GetUpper(row.Cell(Col::ObjectLibrary));
-  e.Object.Name = pool.GetUpper(row.Cell(Col::ObjectName));
+  e.Object.Name = pool.GetUpper(objectName);
   e.Object.Type = pool.GetUpper(row.Cell(Col::ObjectType));
   e.PreviousObject.Library = pool.GetUpper(previousLibrary);
   e.PreviousObject.Name = pool.GetUpper(previousName);

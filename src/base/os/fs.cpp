@@ -10,13 +10,25 @@
 // The parts of the file-system calls that are the same on every platform.
 namespace tallowmere::base::os {
 
-Result<std::string> ReadFile(const std::string& path) {
+namespace {
+
+// Opens the file and reads it whole into out, which grows as ReadWholeInto
+// asks.
+template <class Out>
+Status readWholeFile(const std::string& path, Out& out) {
   FileReader file;
-  if (auto opened = file.Open(path); !opened) return std::move(opened).takeError();
-  std::string out;
+  if (auto opened = file.Open(path); !opened) return opened;
   auto read =
       common::ReadWholeInto(out, file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
   if (!read) return std::move(read).takeError();
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  std::string out;
+  if (auto read = readWholeFile(path, out); !read) return std::move(read).takeError();
   return out;
 }
 
@@ -71,12 +83,8 @@ void FileBytes::Release(std::size_t below) {
 }
 
 Result<FileBytes> LoadFile(const std::string& path) {
-  FileReader file;
-  if (auto opened = file.Open(path); !opened) return std::move(opened).takeError();
   FileBytes bytes;
-  auto read = common::ReadWholeInto(*bytes.state_, file.Size(),
-                                    [&](char* into, std::size_t most) { return file.Read(into, most); });
-  if (!read) return std::move(read).takeError();
+  if (auto read = readWholeFile(path, *bytes.state_); !read) return std::move(read).takeError();
   return bytes;
 }
 

@@ -25,7 +25,6 @@ namespace tallowmere::base::os {
 
 namespace {
 
-
 Error pathError(std::string_view op, const std::string& path, int err) {
   return common::PathError(op, path, posix::ErrnoText(err));
 }

@@ -123,7 +123,6 @@ Result<std::size_t> FileReader::Read(char* into, std::size_t most) {
   return std::size_t{n};
 }
 
-
 Result<std::vector<DirectoryEntry>> ListDirectory(const std::string& path) {
   const std::wstring wide = SystemPath(path);
   const DWORD attrs = GetFileAttributesW(wide.c_str());
