@@ -5,8 +5,6 @@ namespace tallowmere::audit {
 
 namespace {
 
-const Object kNoObject;
-
 // The detail of each finding a change raises, by its RaisedFinding bit.
 std::string_view changeDetail(std::uint8_t raised) {
   switch (raised) {

@@ -4,15 +4,14 @@
 #include "render/page.h"
 
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/deferred.h"
 #include "render/html_escape.h"
-#include "render/page_data.h"
 #include "render/ordered_pieces.h"
+#include "render/page_data.h"
 #include "render/report_css.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
@@ -73,6 +72,13 @@ struct View {
 };
 
 void objectText(Page& p, const audit::Object& o) { p.v(o.Library)("/").v(o.Name)(" ").v(o.Type); }
+
+// The event's reference as eventRef gives it, escaped part by part: a slash
+// never falls inside a character, so the escaping is the same as of the whole,
+// and no text is built per row.
+void eventRefText(Page& p, const audit::AuditEvent& e) {
+  p.v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence);
+}
 
 // Lines 1 to 3: document, head with the style sheet, skip link and frame.
 void documentStart(Page& p) {
@@ -249,7 +255,7 @@ void findings(Page& p, const View& w, const Rows& rows) {
     p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))("</td>")
         (R"(<td data-l="Evidence" class="mono">)");
     if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(stamp(t))("<br>");
-    p.v(audit::findingEventRef(f));
+    if (f.Change != nullptr) eventRefText(p, *f.Change->Event);
     if (const std::string_view commit = audit::findingCommitRef(f); !commit.empty()) p("<br>Commit ").v(commit);
     p("</td></tr>");
   }
@@ -293,7 +299,9 @@ void applications(Page& p, const View& w, const Rows& rows) {
       } else {
         p("No source correlation");
       }
-      p("<br>").v(e.ReceiverLibrary)("/").v(e.ReceiverName)("/").v(e.Sequence)("</td></tr>");
+      p("<br>");
+      eventRefText(p, e);
+      p("</td></tr>");
     }
     if (rows.owns(last)) {
       if (!s.Events.empty()) p("</tbody></table></div>");

@@ -6,7 +6,7 @@ namespace tallowmere::render {
 
 namespace {
 
-void writeCounts(JsonObjectWriter& w, std::string_view key, const std::map<std::string, std::int64_t>& counts) {
+void writeCounts(JsonObjectWriter& w, std::string_view key, const std::map<std::string_view, std::int64_t>& counts) {
   w.BeginObject(key);
   for (const auto& [name, count] : counts) w.Int(name, count);
   w.EndObject();
@@ -24,12 +24,13 @@ std::string SummaryJson(const audit::Report& report, const std::map<std::string,
                         const ReportWindow& window) {
   // Only the events listed in the sections are counted, so the counts add up
   // to the report's number of recorded production changes.
-  std::map<std::string, std::int64_t> events;
+  // The names are the report's own texts, which outlive the counts.
+  std::map<std::string_view, std::int64_t> events;
   for (const audit::Section& section : report.Sections) {
-    for (const audit::EventResult& result : section.Events) ++events[result.Event->Type.str()];
+    for (const audit::EventResult& result : section.Events) ++events[result.Event->Type.view()];
   }
-  std::map<std::string, std::int64_t> findings;
-  for (const audit::Finding& f : report.Findings) ++findings[std::string(f.Kind)];
+  std::map<std::string_view, std::int64_t> findings;
+  for (const audit::Finding& f : report.Findings) ++findings[f.Kind];
 
   JsonObjectWriter w;
   writeCounts(w, "events_per_kind", events);

@@ -23,22 +23,23 @@ struct Key {
 EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
   // One pass over the events, which are large and read from memory. The keys
   // hold offsets into the buffer, which may still move while it grows.
-  refs_.reserve(events.size() * 32);
+  std::string refs;
+  refs.reserve(events.size() * 32);
   std::vector<Key> keys;
   keys.reserve(events.size());
   for (std::size_t i = 0; i < events.size(); ++i) {
     const AuditEvent& e = events[i];
-    const std::size_t start = refs_.size();
+    const std::size_t start = refs.size();
     // Same text as eventRef, written straight into the shared buffer.
-    refs_ += e.ReceiverLibrary;
-    refs_ += '/';
-    refs_ += e.ReceiverName;
-    refs_ += '/';
-    refs_ += e.Sequence;
+    refs += e.ReceiverLibrary;
+    refs += '/';
+    refs += e.ReceiverName;
+    refs += '/';
+    refs += e.Sequence;
     keys.push_back({e.Timestamp.unixSeconds(), e.Timestamp.nanos(), static_cast<std::uint32_t>(i),
-                    static_cast<std::uint32_t>(refs_.size() - start), start});
+                    static_cast<std::uint32_t>(refs.size() - start), start});
   }
-  const std::string_view all(refs_);
+  const std::string_view all(refs);
   const auto refOf = [&](const Key& k) { return all.substr(k.start, k.size); };
 
   // File order settles what time and reference cannot (a repeated reference,
@@ -51,7 +52,7 @@ EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
   });
 
   entries_.reserve(keys.size());
-  for (const Key& k : keys) entries_.push_back({&events[k.index], refOf(k)});
+  for (const Key& k : keys) entries_.push_back({&events[k.index]});
 }
 
 }  // namespace tallowmere::audit

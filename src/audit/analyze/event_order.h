@@ -11,13 +11,12 @@ namespace tallowmere::audit {
 
 // The order in which changes are judged and listed: time, then event
 // reference as text (so sequence 10 comes before sequence 9 in one receiver).
-// The references are built once, into one buffer, and stay available for the
-// findings.
+// The references are built once, into one buffer that lives only while the
+// events are sorted.
 class EventOrder {
  public:
   struct Entry {
     const AuditEvent* event;
-    std::string_view ref;
   };
 
   explicit EventOrder(const std::vector<AuditEvent>& events);
@@ -28,7 +27,6 @@ class EventOrder {
   EventOrder& operator=(const EventOrder&) = delete;
 
  private:
-  std::string refs_;
   std::vector<Entry> entries_;
 };
 
