@@ -10,7 +10,9 @@
 #include "base/result.h"
 
 // What the POSIX and Windows file calls share: the form of their errors and
-// the loop that reads a whole file. Internal to base/os.
+// the loop that reads a whole file. files.cpp also holds the calls of fs.h
+// that are written once over the platform's FileReader and NewFile
+// (ReadFile, LoadFile, FileBytes, WriteNewFile). Internal to base/os.
 namespace tallowmere::base::os::common {
 
 // "<op> <path>: <reason>", the form of every file-system error; the platform
