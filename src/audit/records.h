@@ -154,7 +154,7 @@ enum class Severity : std::uint8_t { High, Medium };
 
 // The findings one change can raise, one bit each, in the order the
 // analysis raises them (a change raises at most one of the first two, both
-// of kind no_source_commit). texts::kChangeFindings (finding_texts.h) gives
+// of kind no_source_commit). texts::kChangeFindings (audit/analyze/finding_texts.h) gives
 // each its kind, severity and detail.
 enum RaisedFinding : std::uint8_t {
   kRaisedNoCommit = 1,
