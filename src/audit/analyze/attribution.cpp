@@ -81,7 +81,7 @@ constexpr std::uint8_t kMediumMask = texts::changeFindingBits(Severity::Medium);
 // Where the next high and the next medium finding go. The findings are laid
 // out high before medium, each severity in the order raised, which is close
 // to their final order: the sort that follows then moves few of them, where
-// moving each large finding across the whole list would miss the cache every
+// moving each finding across the whole list would miss the cache every
 // time. The final order does not depend on this layout.
 struct FindingCursor {
   std::vector<Finding>& out;
