@@ -90,6 +90,14 @@ struct AuditEvent {
 
 // ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
 std::string eventRef(const AuditEvent& e);
+// The same text appended to out.
+inline void appendEventRef(std::string& out, const AuditEvent& e) {
+  out += e.ReceiverLibrary;
+  out += '/';
+  out += e.ReceiverName;
+  out += '/';
+  out += e.Sequence;
+}
 
 struct ObjectAudit {
   audit::Object Object;

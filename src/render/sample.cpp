@@ -1,7 +1,6 @@
 #include "render/sample.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "audit/analyze/commit_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
 
 namespace tallowmere::audit {

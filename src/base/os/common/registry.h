@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 // The list of what a run must clean up when it is interrupted, and the lock
 // that keeps the clean-up from racing the code that makes and unmakes those
