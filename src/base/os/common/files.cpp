@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "base/os/common/pages.h"
+#include "base/os/common/registry.h"
 
 namespace tallowmere::base::os::common {
 
@@ -98,6 +99,47 @@ Result<FileBytes> LoadFile(const std::string& path) {
   if (auto read = readWholeFile(path, *bytes.state_); !read) return std::move(read).takeError();
   return bytes;
 }
+
+struct NewFile::State {
+  std::intptr_t file = common::kNoFile;
+  std::string path;
+  common::ListedFile listing;
+
+  Status close() {
+    const std::intptr_t was = std::exchange(file, common::kNoFile);
+    return listing.Closing(was, [&] { return common::CloseFile(was, path); });
+  }
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+NewFile::~NewFile() {
+  if (state_ && state_->file != common::kNoFile) (void)state_->close();
+}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile& NewFile::operator=(NewFile&&) noexcept = default;
+
+Status NewFile::Create(const std::string& path, unsigned mode) {
+  state_->path = path;
+  auto created = common::CreateNewFile(path, mode);
+  if (!created) return std::move(created).takeError();
+  state_->file = *created;
+  return {};
+}
+
+void NewFile::registerForInterrupt() { state_->listing.List(state_->file); }
+
+Status NewFile::Append(std::string_view bytes) {
+  State& s = *state_;
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, kFilePieceBytes);
+    auto n = s.listing.Writing([&] { return common::WriteOnce(s.file, piece, s.path); });
+    if (!n) return std::move(n).takeError();
+    bytes.remove_prefix(*n);
+  }
+  return {};
+}
+
+Status NewFile::Close() { return state_->close(); }
 
 Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
   NewFile file;
