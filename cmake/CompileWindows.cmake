@@ -1,6 +1,6 @@
 # Compiles every Windows source of the operating-system module with the
 # mingw-w64 cross compiler; fails on the first diagnostic.
-file(GLOB srcs ${SRC}/base/os/*.cpp ${SRC}/base/os/common/*.cpp ${SRC}/base/os/windows/*.cpp)
+file(GLOB srcs ${SRC}/base/os/common/*.cpp ${SRC}/base/os/windows/*.cpp)
 file(MAKE_DIRECTORY ${OUT})
 foreach(src IN LISTS srcs)
   # Shared and Windows files may share a stem.

@@ -1,8 +1,7 @@
 # tm_module(NAME DIR DEPS ...): a static library of every .cpp directly in DIR.
-# Operating-system code lives only under src/base/os: the contracts and what
-# every platform shares of their code in the folder itself, the helpers the
-# platforms share under src/base/os/common, the rest under
-# src/base/os/<platform>.
+# Operating-system code lives only under src/base/os: the contracts (headers)
+# in the folder itself, the code every platform shares under
+# src/base/os/common, the rest under src/base/os/<platform>.
 function(tm_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
@@ -13,8 +12,7 @@ function(tm_module name dir)
     else()
       file(GLOB os_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/os/posix/*.cpp)
     endif()
-    file(GLOB os_shared CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/os/*.cpp
-                                          ${CMAKE_SOURCE_DIR}/src/base/os/common/*.cpp)
+    file(GLOB os_shared CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/base/os/common/*.cpp)
     list(APPEND srcs ${os_shared} ${os_srcs})
   endif()
   add_library(tm_${name} STATIC ${srcs})

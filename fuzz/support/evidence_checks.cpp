@@ -123,11 +123,17 @@ void buildPlaceholders(const EvidenceCase& c, PlaceholderPage& out) {
       e.ReceiverName = p.make(e.ReceiverName);
     }
   }
-  // A change's finding takes its texts from the change, now the copy's.
+  for (audit::CoverageDetail& d : r.CoverageDetails) {
+    d.Detail = p.make(d.Detail);
+    replaceObject(p, d.Object);
+  }
+  // A finding takes its texts from its change or coverage detail, now the
+  // copy's.
   for (audit::Finding& f : r.Findings) {
     if (f.Change == nullptr) {
-      f.Detail = p.make(f.Detail);
-      replaceObject(p, f.Object);
+      const auto& from = c.report.CoverageDetails;
+      const auto at = std::find_if(from.begin(), from.end(), [&](const auto& d) { return &d == f.Coverage; });
+      f.Coverage = &r.CoverageDetails[static_cast<std::size_t>(at - from.begin())];
       continue;
     }
     for (std::size_t s = 0; s < r.Sections.size(); ++s) {

@@ -5,11 +5,7 @@ namespace tallowmere::audit {
 std::string eventRef(const AuditEvent& e) {
   std::string ref;
   ref.reserve(e.ReceiverLibrary.size() + e.ReceiverName.size() + e.Sequence.size() + 2);
-  ref += e.ReceiverLibrary;
-  ref += '/';
-  ref += e.ReceiverName;
-  ref += '/';
-  ref += e.Sequence;
+  appendEventRef(ref, e);
   return ref;
 }
 

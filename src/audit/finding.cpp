@@ -3,22 +3,6 @@
 
 namespace tallowmere::audit {
 
-namespace {
-
-// The detail of each finding a change raises, by its RaisedFinding bit.
-std::string_view changeDetail(std::uint8_t raised) {
-  switch (raised) {
-    case kRaisedNoCommit: return texts::kNoPriorCommitDetail;
-    case kRaisedMerge: return texts::kMergeDetail;
-    case kRaisedUnknown: return texts::kUnknownProfileDetail;
-    case kRaisedDeveloper: return texts::kDeveloperDetail;
-    case kRaisedAuthor: return texts::kAuthorDetail;
-    default: return texts::kRestoreDetail;
-  }
-}
-
-}  // namespace
-
 std::string_view severityText(Severity severity) {
   return severity == Severity::High ? texts::kHigh : texts::kMedium;
 }
@@ -34,9 +18,11 @@ std::string_view findingCommitRef(const Finding& f) {
   return f.Change->Commit->Hash;
 }
 
-std::string_view findingDetail(const Finding& f) { return f.Change ? changeDetail(f.Raised) : f.Detail; }
+std::string_view findingDetail(const Finding& f) {
+  return f.Change ? texts::changeFinding(f.Raised).Detail : f.Coverage->Detail;
+}
 
-const Object& findingObject(const Finding& f) { return f.Change ? f.Change->Event->Object : f.Object; }
+const Object& findingObject(const Finding& f) { return f.Change ? f.Change->Event->Object : f.Coverage->Object; }
 
 std::string_view findingProfile(const Finding& f) {
   return f.Change ? std::string_view(f.Change->Event->Profile) : std::string_view();

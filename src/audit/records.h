@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -89,6 +90,14 @@ struct AuditEvent {
 
 // ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
 std::string eventRef(const AuditEvent& e);
+// The same text appended to out.
+inline void appendEventRef(std::string& out, const AuditEvent& e) {
+  out += e.ReceiverLibrary;
+  out += '/';
+  out += e.ReceiverName;
+  out += '/';
+  out += e.Sequence;
+}
 
 struct ObjectAudit {
   audit::Object Object;
@@ -153,7 +162,8 @@ enum class Severity : std::uint8_t { High, Medium };
 
 // The findings one change can raise, one bit each, in the order the
 // analysis raises them (a change raises at most one of the first two, both
-// of kind no_source_commit).
+// of kind no_source_commit). texts::kChangeFindings (audit/analyze/finding_texts.h) gives
+// each its kind, severity and detail.
 enum RaisedFinding : std::uint8_t {
   kRaisedNoCommit = 1,
   kRaisedMerge = 2,
@@ -172,20 +182,28 @@ struct EventResult {
   std::uint8_t Raised = 0;                // RaisedFinding bits of the findings it raised
 };
 
-// One finding, kept small: a report may hold hundreds of thousands. A
-// finding about a change names the change and the RaisedFinding bit it
-// stands for; its reference, person, commit, object, profile, time and
-// detail are those of the change and the bit (read them through the
-// finding* functions below). A finding about the coverage names no change
-// and carries its own detail and object, and has no reference, person,
-// commit, profile or time.
+// What a finding about the coverage says beyond its kind: the report keeps
+// these beside its coverage, for they are few.
+struct CoverageDetail {
+  std::string Detail;
+  audit::Object Object;  // the unaudited object; empty for a gap in the evidence
+};
+
+// One finding, small fixed data: a report may hold hundreds of thousands.
+// Exactly one of Change and Coverage is set; what it points at must outlive
+// the finding (the analysis points into the report that holds the finding:
+// its sections and its CoverageDetails). A finding about a change
+// stands for one RaisedFinding bit of it: its reference, person, commit,
+// object, profile and time are the change's, its detail the bit's. A finding
+// about the coverage takes its detail and object from its CoverageDetail and
+// has no reference, person, commit, profile or time. Read them through the
+// finding* functions below.
 struct Finding {
   std::string_view Kind;  // a fixed text, or one that outlives the report
   audit::Severity Severity = audit::Severity::High;
-  std::uint8_t Raised = 0;              // the change's finding; 0 for the coverage
-  const EventResult* Change = nullptr;  // into the report's sections; null for the coverage
-  std::string Detail;                   // the coverage's findings only
-  audit::Object Object;                 // the coverage's findings only
+  std::uint8_t Raised = 0;                   // the change's finding; 0 for the coverage
+  const EventResult* Change = nullptr;       // a finding about a change
+  const CoverageDetail* Coverage = nullptr;  // a finding about the coverage
 };
 
 std::string_view severityText(Severity severity);
@@ -204,10 +222,11 @@ struct Section {
   std::vector<EventResult> Events;
 };
 
-// Its findings point at its own changes: a copy's findings still name the
-// changes of the report it was copied from.
+// Its findings point at its own changes and coverage details: a copy's
+// findings still point into the report it was copied from.
 struct Report {
   audit::Coverage Coverage;
+  std::deque<CoverageDetail> CoverageDetails;  // a deque, so that adding one moves none
   std::vector<Finding> Findings;
   std::vector<Section> Sections;
   std::string Verdict;

@@ -4,16 +4,12 @@
 
 namespace tallowmere::base {
 
-namespace {
-
-std::string hex(const os::Sha256Sum& md) {
-  return LowerHex(std::string_view(reinterpret_cast<const char*>(md.data()), md.size()));
+std::string digestText(const os::Sha256Sum& sum) {
+  return LowerHex(std::string_view(reinterpret_cast<const char*>(sum.data()), sum.size()));
 }
 
-}  // namespace
+std::string digest(std::string_view bytes) { return digestText(os::Sha256(bytes)); }
 
-std::string digest(std::string_view bytes) { return hex(os::Sha256(bytes)); }
-
-std::string Digester::Finish() { return hex(sum_.Finish()); }
+std::string Digester::Finish() { return digestText(sum_.Finish()); }
 
 }  // namespace tallowmere::base

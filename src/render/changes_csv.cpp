@@ -17,24 +17,12 @@ constexpr std::array<std::string_view, 15> kHeader = {
     "person",      "commit_ref",    "commit_author", "commit_time",  "finding_kinds",
 };
 
-struct KindOfBit {
-  std::uint8_t bit;
-  const char* kind;
-};
-
-// In the order of the bits, which is the order the findings are raised.
-constexpr KindOfBit kKinds[] = {
-    {audit::kRaisedNoCommit, audit::texts::kNoSourceCommit},   {audit::kRaisedMerge, audit::texts::kNoSourceCommit},
-    {audit::kRaisedUnknown, audit::texts::kUnknownProfile},    {audit::kRaisedDeveloper, audit::texts::kDeveloperChanged},
-    {audit::kRaisedAuthor, audit::texts::kAuthorChanged},      {audit::kRaisedRestore, audit::texts::kOutOfBandRestore},
-};
-
 std::string kindsOf(std::uint8_t raised) {
   std::string kinds;
-  for (const KindOfBit& k : kKinds) {
-    if ((raised & k.bit) == 0) continue;
+  for (const audit::texts::ChangeFinding& k : audit::texts::kChangeFindings) {
+    if ((raised & k.Bit) == 0) continue;
     if (!kinds.empty()) kinds += ' ';
-    kinds += k.kind;
+    kinds += k.Kind;
   }
   return kinds;
 }

@@ -26,7 +26,7 @@ Text& digestOf(Input input, Digests& inputs, Text& headDigest) {
 }
 
 bool lowerHex(std::string_view s, std::size_t length) {
-  return s.size() == length && s.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+  return s.size() == length && base::isLowerHex(s);
 }
 
 // A member line `"name": "value",` (the comma optional), already stripped of

@@ -1,7 +1,6 @@
 #include "render/sample.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <map>
 #include <vector>
@@ -9,7 +8,6 @@
 #include "audit/ingest/csv_reader.h"
 #include "base/digest.h"
 #include "base/os/sha256.h"
-#include "base/text.h"
 #include "render/changes_csv.h"
 #include "render/json_writer.h"
 
@@ -35,10 +33,6 @@ bool before(const Change& a, const Change& b) {
   return c < 0 || (c == 0 && a.row.data() < b.row.data());
 }
 
-std::string hex(const base::os::Sha256Sum& key) {
-  return base::LowerHex(std::string_view(reinterpret_cast<const char*>(key.data()), key.size()));
-}
-
 const char* perName(SampleRequest::Per per) { return per == SampleRequest::Per::Application ? "application" : "change"; }
 
 const char* findingsName(SampleRequest::Findings f) {
@@ -54,13 +48,6 @@ const char* findingsName(SampleRequest::Findings f) {
 }
 
 }  // namespace
-
-std::string SampleKey(std::string_view seed, std::string_view eventRef) {
-  std::string text(seed);
-  text += '\n';
-  text += eventRef;
-  return base::digest(text);
-}
 
 base::Result<DrawnSample> DrawSample(std::string_view changesCsv, const SampleRequest& request) {
   audit::CsvReader reader(changesCsv, ',');
@@ -135,7 +122,7 @@ base::Result<DrawnSample> DrawSample(std::string_view changesCsv, const SampleRe
   sample.drawn = drawn.size();
   sample.csv.reserve(header.size() + 12 + drawn.size() * 64);
   sample.csv.append(header).append(",sample_key\n");
-  for (const Change& c : drawn) sample.csv.append(c.row).append(",").append(hex(c.key)).append("\n");
+  for (const Change& c : drawn) sample.csv.append(c.row).append(",").append(base::digestText(c.key)).append("\n");
   return sample;
 }
 

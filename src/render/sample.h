@@ -37,9 +37,6 @@ struct DrawnSample {
   std::uint64_t drawn = 0;
 };
 
-// The key of one change under the rule.
-std::string SampleKey(std::string_view seed, std::string_view eventRef);
-
 // Draws from changes.csv's bytes. Fails, with a message that follows "<path>
 // is not a changes.csv this build reads: ", when the header or a row is not
 // what `report --population` writes.

@@ -46,9 +46,8 @@ std::string csvOf(std::vector<audit::Finding> findings) {
 TEST(FindingsCsv, NoFindingsIsTheHeaderAlone) { EXPECT_EQ(csvOf({}), kHeader); }
 
 TEST(FindingsCsv, EventRowAndCoverageGapRow) {
-  audit::Finding gap;
-  gap.Kind = "coverage_gap";
-  gap.Detail = "No readable receiver covers 2025-03-01T00:00:00Z to 2025-03-01T01:00:00Z";
+  const audit::CoverageDetail detail{"No readable receiver covers 2025-03-01T00:00:00Z to 2025-03-01T01:00:00Z", {}};
+  const audit::Finding gap{.Kind = "coverage_gap", .Coverage = &detail};
   EXPECT_EQ(csvOf({eventFinding(), gap}),
             std::string(kHeader) +
                 "developer_changed_production,high,QSYS/QAUD0001/42,2025-03-01T09:30:00.5+01:00,PRODLIB,ORDENT,*PGM,"
@@ -100,9 +99,8 @@ TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
                               .ReceiverLibrary = "Q", .ReceiverName = "R"};
     const audit::Commit commit{.Hash = c.cell};
     const audit::EventResult change{&e, c.cell, &commit};
-    audit::Finding coverage{c.cell, audit::Severity::High};
-    coverage.Detail = c.cell;
-    coverage.Object = {c.cell, c.cell, c.cell};
+    const audit::CoverageDetail detail{c.cell, {c.cell, c.cell, c.cell}};
+    const audit::Finding coverage{.Kind = c.cell, .Severity = audit::Severity::High, .Coverage = &detail};
     const std::string& w = c.want;
     EXPECT_EQ(csvOf({{c.cell, audit::Severity::Medium, audit::kRaisedUnknown, &change}, coverage}),
               kHeader + w + ",medium,Q/R/1,," + w + "," + w + "," + w + "," + w + "," + w + "," + w +

@@ -100,9 +100,8 @@ TEST(Generate, SummaryCountsSectionEventsAndFindingKinds) {
   r.Coverage.Window.End = base::Instant(r.Coverage.Window.Start.unixSeconds() + 86399, 900000000, kUtc);
   r.Sections = {{"Orders", {eventOf("ZC"), eventOf("CO"), eventOf("ZC")}}, {"Empty", {}}, {"Billing", {eventOf("OM")}}};
   r.EventCount = 4;
-  audit::Finding gap;
-  gap.Kind = "coverage_gap";
-  gap.Detail = "gap";
+  const audit::CoverageDetail detail{"gap", {}};
+  const audit::Finding gap{.Kind = "coverage_gap", .Coverage = &detail};
   audit::Finding unknown = gap;
   unknown.Kind = "unknown_profile";
   unknown.Severity = audit::Severity::Medium;

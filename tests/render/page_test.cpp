@@ -65,8 +65,9 @@ audit::Report sampleReport() {
   r.Sections = {{"Order entry", {{&e1, "Joe Dev", &kCommit}, {&e2, "Unresolved: QSECOFR", nullptr}}},
                 {"Receivables", {}}};
   const std::vector<audit::EventResult>& changes = r.Sections[0].Events;
+  r.CoverageDetails = {{c.Missing[0], {}}};
   r.Findings = {
-      {.Kind = "coverage_gap", .Severity = audit::Severity::High, .Detail = c.Missing[0]},
+      {.Kind = "coverage_gap", .Severity = audit::Severity::High, .Coverage = &r.CoverageDetails[0]},
       {.Kind = "developer_changed_production", .Severity = audit::Severity::High, .Raised = audit::kRaisedDeveloper,
        .Change = &changes[0]},
       {.Kind = "unknown_profile", .Severity = audit::Severity::Medium, .Raised = audit::kRaisedUnknown,
@@ -299,13 +300,8 @@ audit::Report withEveryText(const std::string& v) {
   static std::deque<audit::AuditEvent> events;
   static std::deque<audit::Commit> commits;
   const std::string_view kind = kinds.emplace_back("k" + v);
-  for (audit::Finding& f : r.Findings) {
-    f.Kind = kind;
-    if (f.Change == nullptr) {
-      f.Detail = v;
-      f.Object = {v, v, v};
-    }
-  }
+  for (audit::Finding& f : r.Findings) f.Kind = kind;
+  for (audit::CoverageDetail& d : r.CoverageDetails) d = {v, {v, v, v}};
   r.Sections[1].Name = v;
   for (audit::EventResult& er : r.Sections[0].Events) {
     audit::AuditEvent& e = events.emplace_back(*er.Event);

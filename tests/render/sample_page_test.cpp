@@ -46,11 +46,15 @@ TEST(SamplePage, WritesReportForBrowserCheck) {
   c.Missing = {"No readable receiver from 2025-03-01T06:00:00+01:00 to 2025-03-01T08:30:00+01:00",
                "QAUDLVL missing or unavailable: *SAVRST"};
   c.Complete = false;
-  for (const auto& m : c.Missing) r.Findings.push_back({.Kind = "coverage_gap", .Detail = m});
-  r.Findings.push_back({.Kind = "unaudited_object",
-                        .Detail = "Object auditing is *NONE (unavailable, *USRPRF or *NONE is not full change "
-                                  "auditing)",
-                        .Object = {"PRODLIB", "ORDFILE", "*FILE"}});
+  for (const auto& m : c.Missing) {
+    const audit::CoverageDetail& detail = r.CoverageDetails.emplace_back(audit::CoverageDetail{m, {}});
+    r.Findings.push_back({.Kind = "coverage_gap", .Coverage = &detail});
+  }
+  r.Findings.push_back(
+      {.Kind = "unaudited_object",
+       .Coverage = &r.CoverageDetails.emplace_back(audit::CoverageDetail{
+           "Object auditing is *NONE (unavailable, *USRPRF or *NONE is not full change auditing)",
+           {"PRODLIB", "ORDFILE", "*FILE"}})});
 
   std::vector<audit::AuditEvent> events;
   events.reserve(40);  // the changes point at them

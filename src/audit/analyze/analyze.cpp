@@ -20,7 +20,7 @@ Report started(const Extract& extract, bool gitFlag, const Config& config) {
   report.GitEnabled = gitFlag;
   report.Sections.reserve(config.Applications.size());
   for (const Application& app : config.Applications) report.Sections.push_back(Section{app.Name, {}});
-  assessCoverage(config, report.Coverage, report.Findings);
+  assessCoverage(config, report);
   return report;
 }
 

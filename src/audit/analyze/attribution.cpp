@@ -75,13 +75,13 @@ const Commit* attributeCommit(const AuditEvent& e, std::span<const CommitIndex::
   return last->commit;
 }
 
-constexpr std::uint8_t kHighMask = kRaisedDeveloper | kRaisedAuthor | kRaisedRestore;
-constexpr std::uint8_t kMediumMask = kRaisedNoCommit | kRaisedMerge | kRaisedUnknown;
+constexpr std::uint8_t kHighMask = texts::changeFindingBits(Severity::High);
+constexpr std::uint8_t kMediumMask = texts::changeFindingBits(Severity::Medium);
 
 // Where the next high and the next medium finding go. The findings are laid
 // out high before medium, each severity in the order raised, which is close
 // to their final order: the sort that follows then moves few of them, where
-// moving each large finding across the whole list would miss the cache every
+// moving each finding across the whole list would miss the cache every
 // time. The final order does not depend on this layout.
 struct FindingCursor {
   std::vector<Finding>& out;
@@ -91,18 +91,11 @@ struct FindingCursor {
   Finding& next(Severity severity) { return out[severity == Severity::High ? high++ : medium++]; }
 };
 
-void raise(FindingCursor& to, const EventResult& change, RaisedFinding bit, std::string_view kind, Severity severity) {
-  to.next(severity) = Finding{kind, severity, bit, &change, {}, {}};
-}
-
 // `result` is the change's own, with its person and last prior commit.
 void raiseAll(std::uint8_t r, const EventResult& result, FindingCursor& to) {
-  if (r & kRaisedNoCommit) raise(to, result, kRaisedNoCommit, texts::kNoSourceCommit, Severity::Medium);
-  if (r & kRaisedMerge) raise(to, result, kRaisedMerge, texts::kNoSourceCommit, Severity::Medium);
-  if (r & kRaisedUnknown) raise(to, result, kRaisedUnknown, texts::kUnknownProfile, Severity::Medium);
-  if (r & kRaisedDeveloper) raise(to, result, kRaisedDeveloper, texts::kDeveloperChanged, Severity::High);
-  if (r & kRaisedAuthor) raise(to, result, kRaisedAuthor, texts::kAuthorChanged, Severity::High);
-  if (r & kRaisedRestore) raise(to, result, kRaisedRestore, texts::kOutOfBandRestore, Severity::High);
+  for (const texts::ChangeFinding& k : texts::kChangeFindings) {
+    if (r & k.Bit) to.next(k.Severity) = Finding{k.Kind, k.Severity, k.Bit, &result};
+  }
 }
 
 }  // namespace

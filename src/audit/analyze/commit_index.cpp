@@ -1,25 +1,13 @@
 #include "audit/analyze/commit_index.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_map>
+
+#include "audit/analyze/text_table.h"
 
 namespace tallowmere::audit {
 
 namespace {
-
-// FNV-1a over the key's bytes, read in two pieces: the key is the name
-// immediately followed by the type, and hashing the pieces in turn gives the
-// hash of that text without building it.
-std::uint64_t hashKey(std::string_view name, std::string_view type) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  for (const char c : type) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-  h ^= h >> 33;  // spread the high bits into the ones the mask keeps
-  h *= 0xff51afd7ed558ccdULL;
-  h ^= h >> 33;
-  return h;
-}
 
 bool sameKey(const std::string& key, std::string_view name, std::string_view type) {
   return key.size() == name.size() + type.size() && std::string_view(key).substr(0, name.size()) == name &&
@@ -46,7 +34,7 @@ std::uint32_t CommitIndex::listOf(std::string_view name, std::string_view type, 
     }
   }
   if (slots_.empty()) return kNone;
-  const std::uint64_t h = hashKey(name, type);
+  const std::uint64_t h = hashText(name, type);
   const std::size_t mask = slots_.size() - 1;
   std::size_t i = static_cast<std::size_t>(h) & mask;
   for (; slots_[i].list != kNone; i = (i + 1) & mask) {
@@ -102,7 +90,7 @@ CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePattern
 
 std::span<const CommitIndex::Entry> CommitIndex::commitsOf(std::string_view name, std::string_view type) const {
   if (slots_.empty()) return {};
-  const std::uint64_t h = hashKey(name, type);
+  const std::uint64_t h = hashText(name, type);
   const std::size_t mask = slots_.size() - 1;
   for (std::size_t i = static_cast<std::size_t>(h) & mask; slots_[i].list != kNone; i = (i + 1) & mask) {
     const std::uint32_t list = slots_[i].list;

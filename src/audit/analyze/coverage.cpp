@@ -7,32 +7,31 @@
 namespace tallowmere::audit {
 
 void CoverageRecorder::problem(std::string text) {
-  Finding f;
-  f.Kind = texts::kCoverageGap;
-  f.Severity = Severity::High;
-  f.Detail = text;
-  findings_.push_back(std::move(f));
-  coverage_.Missing.push_back(std::move(text));
+  raise(texts::kCoverageGap, CoverageDetail{text, {}});
+  report_.Coverage.Missing.push_back(std::move(text));
 }
 
 void CoverageRecorder::unauditedObject(const Object& object, const std::string& value) {
-  coverage_.UnauditedObjects.push_back(object);
-  Finding f;
-  f.Kind = texts::kUnauditedObject;
-  f.Severity = Severity::High;
-  f.Object = object;
-  f.Detail = "Object auditing is " + value + " (unavailable, *USRPRF or *NONE is not full change auditing)";
-  findings_.push_back(std::move(f));
+  report_.Coverage.UnauditedObjects.push_back(object);
+  raise(texts::kUnauditedObject,
+        CoverageDetail{"Object auditing is " + value + " (unavailable, *USRPRF or *NONE is not full change auditing)",
+                       object});
 }
 
-void assessCoverage(const Config& config, Coverage& coverage, std::vector<Finding>& findings) {
+void CoverageRecorder::raise(std::string_view kind, CoverageDetail detail) {
+  report_.CoverageDetails.push_back(std::move(detail));
+  report_.Findings.push_back(Finding{kind, Severity::High, 0, nullptr, &report_.CoverageDetails.back()});
+}
+
+void assessCoverage(const Config& config, Report& report) {
+  Coverage& coverage = report.Coverage;
   // Whatever an earlier stage left in the assessment fields is not evidence.
   coverage.Gaps.clear();
   coverage.UnauditedObjects.clear();
   coverage.Levels.clear();
   coverage.Missing.clear();
 
-  CoverageRecorder out(coverage, findings);
+  CoverageRecorder out(report);
   orderReceivers(coverage.Receivers);
   checkObservationTime(coverage, out);
   findReceiverGaps(coverage, out);

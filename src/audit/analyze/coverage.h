@@ -1,23 +1,25 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "audit/records.h"
 
 namespace tallowmere::audit {
 
-// Judges whether the extract's evidence can cover its window. `coverage`
-// arrives as a copy of the extract's and leaves with its receivers ordered
-// and Gaps, UnauditedObjects, Levels, Missing and Complete filled; every
-// problem is also appended to `findings`.
-void assessCoverage(const Config& config, Coverage& coverage, std::vector<Finding>& findings);
+// Judges whether the extract's evidence can cover its window. The report's
+// coverage arrives as a copy of the extract's and leaves with its receivers
+// ordered and Gaps, UnauditedObjects, Levels, Missing and Complete filled;
+// every problem is also appended to the report's findings, its detail to
+// CoverageDetails.
+void assessCoverage(const Config& config, Report& report);
 
 // The steps of the assessment, in the order they run; each appends what it
 // finds through the recorder.
 class CoverageRecorder {
  public:
-  CoverageRecorder(Coverage& coverage, std::vector<Finding>& findings) : coverage_(coverage), findings_(findings) {}
+  explicit CoverageRecorder(Report& report) : report_(report) {}
 
   // A shortfall: one line of Missing and one high coverage finding with the
   // same text.
@@ -25,8 +27,9 @@ class CoverageRecorder {
   void unauditedObject(const Object& object, const std::string& value);
 
  private:
-  Coverage& coverage_;
-  std::vector<Finding>& findings_;
+  void raise(std::string_view kind, CoverageDetail detail);
+
+  Report& report_;
 };
 
 void orderReceivers(std::vector<Receiver>& receivers);

@@ -1,7 +1,5 @@
 #include "audit/analyze/event_order.h"
 
-#include <algorithm>
-
 #include "audit/analyze/nearly_sorted.h"
 
 namespace tallowmere::audit {
@@ -30,12 +28,7 @@ EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     const AuditEvent& e = events[i];
     const std::size_t start = refs.size();
-    // Same text as eventRef, written straight into the shared buffer.
-    refs += e.ReceiverLibrary;
-    refs += '/';
-    refs += e.ReceiverName;
-    refs += '/';
-    refs += e.Sequence;
+    appendEventRef(refs, e);
     keys.push_back({e.Timestamp.unixSeconds(), e.Timestamp.nanos(), static_cast<std::uint32_t>(i),
                     static_cast<std::uint32_t>(refs.size() - start), start});
   }

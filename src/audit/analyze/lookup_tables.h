@@ -31,8 +31,6 @@ class LookupTables {
     const ProfileInfo* info = profiles_.find(profile);
     return info == nullptr ? ProfileInfo{} : *info;
   }
-  const Person* personOfProfile(std::string_view profile) const { return profileOf(profile).person; }
-  bool isService(std::string_view profile) const { return profileOf(profile).service; }
   const Person* personOfEmail(std::string_view email) const {
     const Person* const* person = personByEmail_.find(email);
     return person == nullptr ? nullptr : *person;

@@ -9,6 +9,20 @@
 
 namespace tallowmere::audit {
 
+// FNV-1a with a final mix, over the pieces in turn: the hash of the text
+// they make together, which is not built. The keys hashed are short names.
+template <typename... Pieces>
+std::uint64_t hashText(const Pieces&... pieces) {
+  std::uint64_t h = 0xcbf29ce484222325ULL;
+  for (const std::string_view piece : {std::string_view(pieces)...}) {
+    for (const char c : piece) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
+  }
+  h ^= h >> 33;  // spread the high bits into the ones the mask keeps
+  h *= 0xff51afd7ed558ccdULL;
+  h ^= h >> 33;
+  return h;
+}
+
 // An exact-match table from text to value, for the few names of a
 // configuration that every change is looked up by: open addressing over one
 // array of small slots, so a lookup costs a short hash and, on a hit, one
@@ -19,7 +33,7 @@ class TextTable {
   // The value of `key`, added default-made when absent.
   V& operator[](std::string_view key) {
     if ((keys_.size() + 1) * 2 > slots_.size()) rehash(slots_.empty() ? 16 : slots_.size() * 2);
-    const std::uint64_t h = hashOf(key);
+    const std::uint64_t h = hashText(key);
     std::size_t i = static_cast<std::size_t>(h) & (slots_.size() - 1);
     for (; slots_[i].index != kEmpty; i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].hash == h && keys_[slots_[i].index] == key) return values_[slots_[i].index];
@@ -32,7 +46,7 @@ class TextTable {
   // Null when absent.
   const V* find(std::string_view key) const {
     if (slots_.empty()) return nullptr;
-    const std::uint64_t h = hashOf(key);
+    const std::uint64_t h = hashText(key);
     for (std::size_t i = static_cast<std::size_t>(h) & (slots_.size() - 1); slots_[i].index != kEmpty;
          i = (i + 1) & (slots_.size() - 1)) {
       if (slots_[i].hash == h && keys_[slots_[i].index] == key) return &values_[slots_[i].index];
@@ -46,16 +60,6 @@ class TextTable {
     std::uint32_t index = kEmpty;
   };
   static constexpr std::uint32_t kEmpty = static_cast<std::uint32_t>(-1);
-
-  // FNV-1a with a final mix: the keys are short names.
-  static std::uint64_t hashOf(std::string_view key) {
-    std::uint64_t h = 0xcbf29ce484222325ULL;
-    for (const char c : key) h = (h ^ static_cast<unsigned char>(c)) * 0x100000001b3ULL;
-    h ^= h >> 33;
-    h *= 0xff51afd7ed558ccdULL;
-    h ^= h >> 33;
-    return h;
-  }
 
   void rehash(std::size_t size) {
     std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(size));

@@ -11,6 +11,7 @@
 #include "audit/git/run_git.h"
 #include "audit/git/slice_border.h"
 #include "base/deferred.h"
+#include "base/digest.h"
 #include "base/os/cores.h"
 #include "base/run_plan.h"
 #include "base/text.h"
@@ -41,10 +42,6 @@ std::vector<std::string> logCommand(const std::string& head) {
   return command;
 }
 
-bool isLowerHex(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 // The length of each line of a commit listing (a full id and a line feed),
 // 0 for an empty listing. What git prints is checked before it goes back to
 // git: one id of one length a line, nothing that could read as an option.
@@ -54,7 +51,7 @@ base::Result<std::size_t> listingLineLength(std::string_view listing) {
   const std::size_t line = id + 1;
   if ((id != 40 && id != 64) || listing.size() % line != 0) return base::Fail("invalid local Git commit list");
   for (std::size_t pos = 0; pos < listing.size(); pos += line) {
-    if (listing[pos + id] != '\n' || !isLowerHex(listing.substr(pos, id))) {
+    if (listing[pos + id] != '\n' || !base::isLowerHex(listing.substr(pos, id))) {
       return base::Fail("invalid local Git commit list");
     }
   }

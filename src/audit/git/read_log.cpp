@@ -1,7 +1,6 @@
 #include "audit/git/read_log.h"
 
 #include <chrono>
-#include <functional>
 #include <optional>
 #include <thread>
 

@@ -8,6 +8,7 @@
 
 #include "audit/git/run_git.h"
 #include "audit/git/tree_entry.h"
+#include "base/digest.h"
 #include "base/text.h"
 
 namespace tallowmere::audit {
@@ -32,12 +33,8 @@ constexpr const char* kDeltaBaseCache = "core.deltaBaseCacheLimit=32m";
 
 base::Error invalidEntry() { return base::Fail("invalid local Git tree entry"); }
 
-bool isLowerHex(std::string_view s) {
-  return std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
-}
-
 // A full SHA-1 or SHA-256 object id, as git log prints them.
-bool isFullId(std::string_view id) { return (id.size() == 40 || id.size() == 64) && isLowerHex(id); }
+bool isFullId(std::string_view id) { return (id.size() == 40 || id.size() == 64) && base::isLowerHex(id); }
 
 // Paths the walk would read otherwise than ls-tree, which normalises its
 // path argument (collapsing "//", "." and ".."). git never records such
@@ -155,7 +152,7 @@ base::Result<std::string> TreeLookup::rootOf(const std::string& commit, const Ob
   if (o.missing) return gitFailure("cat-file", "object " + commit + " missing");
   const std::string_view text = o.content;
   if (o.type != "commit" || text.size() < commit.size() + 6 || text.substr(0, 5) != "tree " ||
-      text[5 + commit.size()] != '\n' || !isLowerHex(text.substr(5, commit.size()))) {
+      text[5 + commit.size()] != '\n' || !base::isLowerHex(text.substr(5, commit.size()))) {
     return invalidEntry();
   }
   return std::string(text.substr(5, commit.size()));

@@ -10,7 +10,9 @@
 #include "base/result.h"
 
 // File-system calls. Every operating-system call of the program lives in
-// base/os, with one implementation per platform written to the same contract.
+// base/os, with one implementation per platform written to the same contract
+// (posix/fs.cpp, windows/fs.cpp) and what both share written once
+// (common/files.cpp, common/dirs.cpp).
 //
 // Errors name the operation, the path and the system's reason in lower case,
 // as in "mkdir <path>: permission denied" or "rename <from> <to>: file exists".

@@ -7,7 +7,9 @@
 #include <vector>
 
 // Running a child program. Every operating-system call of the program lives in
-// base/os, with one implementation per platform written to the same contract.
+// base/os, with one implementation per platform written to the same contract
+// (posix/process.cpp, windows/process.cpp) and what both share written once
+// (common/children.cpp).
 namespace tallowmere::base::os {
 
 struct Command {

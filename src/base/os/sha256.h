@@ -34,6 +34,10 @@ class Sha256Stream {
 };
 
 // The digest of bytes.
-Sha256Sum Sha256(std::string_view bytes);
+inline Sha256Sum Sha256(std::string_view bytes) {
+  Sha256Stream s;
+  s.Add(bytes);
+  return s.Finish();
+}
 
 }  // namespace tallowmere::base::os

@@ -25,8 +25,7 @@ class Findings {
     const std::string tag = std::to_string(made_++);
     Finding f{kind, severity};
     if (at.IsZero() && ref.empty()) {
-      f.Detail = detail;
-      f.Object = {lib, name, tag};
+      f.Coverage = &details_.emplace_back(CoverageDetail{detail, {lib, name, tag}});
       return f;
     }
     const auto slash = ref.find('/'), last = ref.rfind('/');
@@ -41,6 +40,7 @@ class Findings {
  private:
   std::deque<AuditEvent> events_;
   std::deque<EventResult> results_;
+  std::deque<CoverageDetail> details_;
   int made_ = 0;
 };
 

@@ -5,7 +5,9 @@
 #include <string_view>
 #include <vector>
 
-// What the POSIX and Windows child-process code shares. Internal to base/os.
+// What the POSIX and Windows child-process code shares. children.cpp also
+// holds the calls of process.h written once over the platform's LookPath and
+// ChildProcess (ResolveProgram, RunProcess). Internal to base/os.
 namespace tallowmere::base::os::common {
 
 // A child's standard error is never shown; a bounded tail is enough to

@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
-// MkdirAll and MakeUniqueDir (fs.h) are written once, in dirs.cpp, over the
-// few directory calls below, which each platform's fs.cpp supplies. Internal
-// to base/os.
+// MkdirAll and MakeUniqueDir (fs.h) and StagingDir (staging_dir.h) are
+// written once, in dirs.cpp, over the few directory calls below, which each
+// platform's fs.cpp supplies. Internal to base/os.
 namespace tallowmere::base::os::common {
 
 // What making one directory came to; reason is the system's, in the words

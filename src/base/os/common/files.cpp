@@ -1,5 +1,12 @@
 #include "base/os/common/files.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
+#include "base/os/common/pages.h"
+#include "base/os/common/registry.h"
+
 namespace tallowmere::base::os::common {
 
 Error PathError(std::string_view op, std::string_view path, std::string_view reason) {
@@ -10,3 +17,135 @@ Error PathError(std::string_view op, std::string_view path, std::string_view rea
 }
 
 }  // namespace tallowmere::base::os::common
+
+// The file calls of fs.h that are the same on every platform, over the
+// platform's FileReader and NewFile.
+namespace tallowmere::base::os {
+
+namespace {
+
+// Opens the file and reads it whole into out, which grows as ReadWholeInto
+// asks.
+template <class Out>
+Status readWholeFile(const std::string& path, Out& out) {
+  FileReader file;
+  if (auto opened = file.Open(path); !opened) return opened;
+  auto read =
+      common::ReadWholeInto(out, file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
+  if (!read) return std::move(read).takeError();
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> ReadFile(const std::string& path) {
+  std::string out;
+  if (auto read = readWholeFile(path, out); !read) return std::move(read).takeError();
+  return out;
+}
+
+// The bytes live in pages of their own rather than on the heap, whose memory
+// a large run never hands back (base/os/memory.h): only so can the front go
+// back to the system while the rest is still read.
+struct FileBytes::State {
+  char* pages = nullptr;
+  std::size_t taken = 0;     // the size of the pages
+  std::size_t used = 0;      // the size of the bytes
+  std::size_t released = 0;  // the front given back, a multiple of kPageRun
+
+  State() = default;
+  State(const State&) = delete;
+  State& operator=(const State&) = delete;
+  ~State() {
+    if (pages != nullptr) common::GiveBackPages(pages, taken);
+  }
+
+  char* data() { return pages; }
+  std::size_t size() const { return used; }
+
+  // Only while the file is read, before anything is released. Growing takes
+  // twice the pages, so that a file growing as it is read is copied a few
+  // times only.
+  void resize(std::size_t bytes) {
+    if (bytes > taken) {
+      std::size_t want = std::max(bytes, 2 * taken);
+      char* more = common::TakePages(want);
+      if (used > 0) std::memcpy(more, pages, used);
+      if (pages != nullptr) common::GiveBackPages(pages, taken);
+      pages = more;
+      taken = want;
+    }
+    used = bytes;
+  }
+};
+
+FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
+FileBytes::~FileBytes() = default;
+FileBytes::FileBytes(FileBytes&&) noexcept = default;
+FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
+
+std::string_view FileBytes::view() const { return {state_->pages, state_->used}; }
+
+void FileBytes::Release(std::size_t below) {
+  State& s = *state_;
+  const std::size_t end = std::min(below, s.used) / common::kPageRun * common::kPageRun;
+  if (end <= s.released) return;
+  common::DiscardPages(s.pages + s.released, end - s.released);
+  s.released = end;
+}
+
+Result<FileBytes> LoadFile(const std::string& path) {
+  FileBytes bytes;
+  if (auto read = readWholeFile(path, *bytes.state_); !read) return std::move(read).takeError();
+  return bytes;
+}
+
+struct NewFile::State {
+  std::intptr_t file = common::kNoFile;
+  std::string path;
+  common::ListedFile listing;
+
+  Status close() {
+    const std::intptr_t was = std::exchange(file, common::kNoFile);
+    return listing.Closing(was, [&] { return common::CloseFile(was, path); });
+  }
+};
+
+NewFile::NewFile() : state_(std::make_unique<State>()) {}
+NewFile::~NewFile() {
+  if (state_ && state_->file != common::kNoFile) (void)state_->close();
+}
+NewFile::NewFile(NewFile&&) noexcept = default;
+NewFile& NewFile::operator=(NewFile&&) noexcept = default;
+
+Status NewFile::Create(const std::string& path, unsigned mode) {
+  state_->path = path;
+  auto created = common::CreateNewFile(path, mode);
+  if (!created) return std::move(created).takeError();
+  state_->file = *created;
+  return {};
+}
+
+void NewFile::registerForInterrupt() { state_->listing.List(state_->file); }
+
+Status NewFile::Append(std::string_view bytes) {
+  State& s = *state_;
+  while (!bytes.empty()) {
+    const std::string_view piece = bytes.substr(0, kFilePieceBytes);
+    auto n = s.listing.Writing([&] { return common::WriteOnce(s.file, piece, s.path); });
+    if (!n) return std::move(n).takeError();
+    bytes.remove_prefix(*n);
+  }
+  return {};
+}
+
+Status NewFile::Close() { return state_->close(); }
+
+Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
+  NewFile file;
+  if (auto created = file.Create(path, mode); !created) return created;
+  if (auto written = file.Append(bytes); !written) return written;
+  return file.Close();
+}
+
+}  // namespace tallowmere::base::os

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "base/os/common/files.h"
 #include "base/os/console.h"
 #include "base/os/fs.h"
 #include "base/os/interrupt.h"
@@ -151,7 +152,7 @@ void CleanUpAndEnd() {
   r.lock.lock();
   for (ChildProcess* child : r.children) child->Interrupt();
   // On Windows a directory holding an open file cannot be removed.
-  for (const std::intptr_t file : r.files) CloseFile(file);
+  for (const std::intptr_t file : r.files) (void)CloseFile(file, {});
   for (const std::string& dir : r.dirs) (void)RemoveAll(dir);
   r.statusLock.lock();  // never released either
   WriteStderr(erasing(r.statusWidth) + "error: interrupted\n");

@@ -3,7 +3,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 // The list of what a run must clean up when it is interrupted, and the lock
 // that keeps the clean-up from racing the code that makes and unmakes those
@@ -146,16 +145,14 @@ class ListedChild {
 };
 
 // The clean-up: takes the lock for good, ends every listed child, closes
-// every listed file, removes every listed directory (ignoring the removal's
-// errors), takes the status line's lock for good and clears the line, writes
-// "error: interrupted" and a line end to standard error and ends the process
-// through EndProcess. Called by the platform's interrupt handling after
+// every listed file (CloseFile, files.h), removes every listed directory
+// (ignoring the removal's errors), takes the status line's lock for good and
+// clears the line, writes "error: interrupted" and a line end to standard
+// error and ends the process through EndProcess. Called by the platform's interrupt handling after
 // NoteInterrupt.
 [[noreturn]] void CleanUpAndEnd();
 
 // Supplied by each platform's interrupt.cpp.
-// Closes a listed file's handle or descriptor.
-void CloseFile(std::intptr_t handle);
 // Ends the process the way that platform's programs end on that cause.
 [[noreturn]] void EndProcess(int cause);
 

@@ -11,14 +11,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
-#include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <utility>
 
 #include "base/os/common/dirs.h"
 #include "base/os/common/files.h"
-#include "base/os/common/registry.h"
 #include "base/os/posix/errors.h"
 
 namespace tallowmere::base::os {
@@ -145,52 +142,28 @@ std::string ParentDir(const std::string& path) {
 
 }  // namespace common
 
-struct NewFile::State {
-  int fd = -1;
-  std::string path;
-  common::ListedFile listing;
+namespace common {
 
-  // Closes the descriptor; 0 or the close's errno.
-  int close() {
-    const int was = std::exchange(fd, -1);
-    return listing.Closing(was, [was] { return ::close(was) == 0 ? 0 : errno; });
+Result<std::intptr_t> CreateNewFile(const std::string& path, unsigned mode) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return pathError("open", path, errno);
+  return std::intptr_t{fd};
+}
+
+Result<std::size_t> WriteOnce(std::intptr_t file, std::string_view bytes, const std::string& path) {
+  for (;;) {
+    const ssize_t n = ::write(static_cast<int>(file), bytes.data(), bytes.size());
+    if (n >= 0) return static_cast<std::size_t>(n);
+    if (errno != EINTR) return pathError("write", path, errno);
   }
-};
-
-NewFile::NewFile() : state_(std::make_unique<State>()) {}
-NewFile::~NewFile() {
-  if (state_ && state_->fd >= 0) (void)state_->close();
-}
-NewFile::NewFile(NewFile&&) noexcept = default;
-NewFile& NewFile::operator=(NewFile&&) noexcept = default;
-
-Status NewFile::Create(const std::string& path, unsigned mode) {
-  state_->path = path;
-  state_->fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));
-  if (state_->fd < 0) return pathError("open", path, errno);
-  return {};
 }
 
-void NewFile::registerForInterrupt() { state_->listing.List(state_->fd); }
-
-Status NewFile::Append(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = state_->listing.Writing(
-        [&] { return ::write(state_->fd, bytes.data() + done, std::min(bytes.size() - done, kFilePieceBytes)); });
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return pathError("write", state_->path, errno);
-    }
-    done += static_cast<std::size_t>(n);
-  }
-  return {};
+Status CloseFile(std::intptr_t file, const std::string& path) {
+  if (::close(static_cast<int>(file)) == 0 || errno == EINTR) return {};
+  return pathError("close", path, errno);
 }
 
-Status NewFile::Close() {
-  if (const int err = state_->close(); err != 0 && err != EINTR) return pathError("close", state_->path, err);
-  return {};
-}
+}  // namespace common
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
 #if defined(__linux__) && defined(SYS_renameat2)

@@ -84,8 +84,6 @@ void HandleInterrupts() {
 
 namespace common {
 
-void CloseFile(std::intptr_t handle) { (void)::close(static_cast<int>(handle)); }
-
 void EndProcess(int cause) {
   struct sigaction defaults {};
   defaults.sa_handler = SIG_DFL;

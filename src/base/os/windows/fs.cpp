@@ -12,7 +12,6 @@
 
 #include "base/os/common/dirs.h"
 #include "base/os/common/files.h"
-#include "base/os/common/registry.h"
 #include "base/os/fs.h"
 
 // Windows has no file-creation mask and no POSIX modes: an owner-only mode
@@ -210,59 +209,34 @@ std::string ParentDir(const std::string& path) {
 
 }  // namespace common
 
-struct NewFile::State {
-  HANDLE file = INVALID_HANDLE_VALUE;
-  std::string path;
-  common::ListedFile listing;
+namespace common {
 
-  // Closes the handle; 0 or the close's error code.
-  DWORD close() {
-    const HANDLE was = std::exchange(file, INVALID_HANDLE_VALUE);
-    return listing.Closing(reinterpret_cast<std::intptr_t>(was),
-                           [was] { return CloseHandle(was) != 0 ? DWORD{0} : GetLastError(); });
-  }
-};
-
-NewFile::NewFile() : state_(std::make_unique<State>()) {}
-NewFile::~NewFile() {
-  if (state_ && state_->file != INVALID_HANDLE_VALUE) (void)state_->close();
-}
-NewFile::NewFile(NewFile&&) noexcept = default;
-NewFile& NewFile::operator=(NewFile&&) noexcept = default;
-
-Status NewFile::Create(const std::string& path, unsigned mode) {
-  state_->path = path;
+Result<std::intptr_t> CreateNewFile(const std::string& path, unsigned mode) {
   const DWORD attrs = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
   NewFileSecurity security(mode, false);
   if (!security.ok()) return pathError("open", path, security.error());
   // CREATE_NEW fails on any existing name, a link included, so nothing is
   // ever written through a link.
-  state_->file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
-                             attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (state_->file == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
-  return {};
+  const HANDLE file = CreateFileW(SystemPath(path).c_str(), GENERIC_WRITE, 0, security.attributes(), CREATE_NEW,
+                                  attrs | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return pathError("open", path, GetLastError());
+  return reinterpret_cast<std::intptr_t>(file);
 }
 
-void NewFile::registerForInterrupt() { state_->listing.List(reinterpret_cast<std::intptr_t>(state_->file)); }
-
-Status NewFile::Append(std::string_view bytes) {
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const auto chunk = static_cast<DWORD>(std::min(bytes.size() - done, kFilePieceBytes));
-    DWORD n = 0;
-    const DWORD err = state_->listing.Writing([&] {
-      return ::WriteFile(state_->file, bytes.data() + done, chunk, &n, nullptr) != 0 ? DWORD{0} : GetLastError();
-    });
-    if (err != 0) return pathError("write", state_->path, err);
-    done += n;
+Result<std::size_t> WriteOnce(std::intptr_t file, std::string_view bytes, const std::string& path) {
+  DWORD n = 0;
+  if (::WriteFile(reinterpret_cast<HANDLE>(file), bytes.data(), static_cast<DWORD>(bytes.size()), &n, nullptr) == 0) {
+    return pathError("write", path, GetLastError());
   }
-  return {};
+  return std::size_t{n};
 }
 
-Status NewFile::Close() {
-  if (const DWORD err = state_->close(); err != 0) return pathError("close", state_->path, err);
-  return {};
+Status CloseFile(std::intptr_t file, const std::string& path) {
+  if (CloseHandle(reinterpret_cast<HANDLE>(file)) != 0) return {};
+  return pathError("close", path, GetLastError());
 }
+
+}  // namespace common
 
 Status RenameNoReplace(const std::string& from, const std::string& to) {
   // Without MOVEFILE_REPLACE_EXISTING the move fails on any existing name.

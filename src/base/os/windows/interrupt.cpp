@@ -34,8 +34,6 @@ void HandleInterrupts() { (void)SetConsoleCtrlHandler(onControl, TRUE); }
 
 namespace common {
 
-void CloseFile(std::intptr_t handle) { (void)CloseHandle(reinterpret_cast<HANDLE>(handle)); }
-
 void EndProcess(int) { ExitProcess(kControlCExit); }
 
 }  // namespace common

@@ -27,23 +27,15 @@ bool isDeviceForm(std::string_view p) {
   return (isSeparator(p[1]) && (p[2] == '.' || p[2] == '?')) || (p[1] == '?' && p[2] == '?');
 }
 
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (upper(a[i]) != upper(b[i])) return false;
-  }
-  return true;
-}
-
 // The system reads "NUL", "nul.txt" or "COM1 " anywhere as the device.
 bool namesDevice(std::string_view element) {
   std::string_view stem = element.substr(0, element.find_first_of(".:"));
   while (!stem.empty() && stem.back() == ' ') stem.remove_suffix(1);
   static constexpr std::array<std::string_view, 6> kNames = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
   for (std::string_view name : kNames) {
-    if (equalFold(stem, name)) return true;
+    if (EqualFold(stem, name)) return true;
   }
-  return stem.size() == 4 && (equalFold(stem.substr(0, 3), "COM") || equalFold(stem.substr(0, 3), "LPT")) &&
+  return stem.size() == 4 && (EqualFold(stem.substr(0, 3), "COM") || EqualFold(stem.substr(0, 3), "LPT")) &&
          stem[3] >= '0' && stem[3] <= '9';
 }
 
@@ -124,6 +116,14 @@ Absolute driveDirectory(char drive, const PathBase& base, const std::optional<Ab
 }
 
 }  // namespace
+
+bool EqualFold(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
 
 std::string LongPath(std::string_view typed, const PathBase& base) {
   const std::string unchanged(typed);

@@ -46,6 +46,10 @@ struct PathBase {
 // without a share; a relative path when base.current is not absolute.
 std::string LongPath(std::string_view typed, const PathBase& base);
 
+// Whether a and b are the same text but for the case of ASCII letters, as
+// the system compares device, variable and extension names.
+bool EqualFold(std::string_view a, std::string_view b);
+
 // A path from LongPath without its extended-length prefix ("C:\dir",
 // "\\server\share\dir"), for programs that do not take that prefix; any
 // other path unchanged.

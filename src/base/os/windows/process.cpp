@@ -5,6 +5,7 @@
 #include "base/os/common/children.h"
 #include "base/os/common/registry.h"
 #include "base/os/windows/handle.h"
+#include "base/os/windows/long_path.h"
 #include "base/os/windows/wide.h"
 
 #include <algorithm>
@@ -19,6 +20,7 @@ namespace tallowmere::base::os {
 
 namespace {
 
+using windows::EqualFold;
 using windows::errorText;
 using windows::narrow;
 using windows::widen;
@@ -28,18 +30,8 @@ using windows::Handle;
 
 constexpr auto kReadChunk = static_cast<DWORD>(common::kReadChunk);
 
-char asciiUpper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalFold(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (asciiUpper(a[i]) != asciiUpper(b[i])) return false;
-  }
-  return true;
-}
-
 bool endsWithFold(std::string_view s, std::string_view suffix) {
-  return s.size() >= suffix.size() && equalFold(s.substr(s.size() - suffix.size()), suffix);
+  return s.size() >= suffix.size() && EqualFold(s.substr(s.size() - suffix.size()), suffix);
 }
 
 // PATH list entries, with the double quotes Windows allows around an entry
@@ -84,8 +76,8 @@ bool isFile(const std::string& path) {
 std::vector<std::string> executableExtensions(const std::vector<std::string>& env) {
   std::vector<std::string> exts;
   for (const std::string& e : splitPathList(std::string(common::EnvValue(env, "PATHEXT")))) {
-    if ((equalFold(e, ".exe") || equalFold(e, ".com")) &&
-        std::none_of(exts.begin(), exts.end(), [&](const std::string& x) { return equalFold(x, e); })) {
+    if ((EqualFold(e, ".exe") || EqualFold(e, ".com")) &&
+        std::none_of(exts.begin(), exts.end(), [&](const std::string& x) { return EqualFold(x, e); })) {
       exts.push_back(e);
     }
   }
@@ -204,7 +196,7 @@ std::string_view EnvName(std::string_view entry) {
   return entry.substr(0, eq);
 }
 
-bool SameEnvName(std::string_view a, std::string_view b) { return equalFold(a, b); }
+bool SameEnvName(std::string_view a, std::string_view b) { return EqualFold(a, b); }
 
 std::vector<std::string> Environ() {
   std::vector<std::string> env;

@@ -51,10 +51,4 @@ Sha256Sum Sha256Stream::Finish() {
   return md;
 }
 
-Sha256Sum Sha256(std::string_view bytes) {
-  Sha256Stream s;
-  s.Add(bytes);
-  return s.Finish();
-}
-
 }  // namespace tallowmere::base::os
