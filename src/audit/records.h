@@ -174,10 +174,11 @@ enum RaisedFinding : std::uint8_t {
 };
 
 // One attributed change. The event is the extract's own, which must outlive
-// the report: a report holds a million of these.
+// the report: a report holds a million of these. The person text is shared
+// by every change that names the same person, service or profile.
 struct EventResult {
   const AuditEvent* Event = nullptr;
-  std::string Person;
+  CompactString Person;
   const audit::Commit* Commit = nullptr;  // into the caller's commit list
   std::uint8_t Raised = 0;                // RaisedFinding bits of the findings it raised
 };

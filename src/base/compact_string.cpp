@@ -60,10 +60,16 @@ void CompactString::destroy(Block* b) noexcept {
   ::operator delete(b);
 }
 
+CompactString::Slab* CompactString::slabOf(const Block* b) noexcept {
+  std::uint16_t offset = 0;
+  std::memcpy(&offset, b->text() + (b->size & ~kInSlab), sizeof offset);
+  return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(b) - offset);
+}
+
 void CompactString::releaseSlab(Slab* s, std::uint32_t count) noexcept {
   if (s->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
     s->~Slab();
-    ::operator delete(s, std::align_val_t{kSlabBytes});
+    ::operator delete(s);
   }
 }
 

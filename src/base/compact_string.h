@@ -108,17 +108,23 @@ class CompactString {
   static constexpr std::uint32_t kInSlab = std::uint32_t{1} << 31;
   static constexpr std::uint32_t kLongSize = kInSlab - 1;
 
-  // kSlabBytes, aligned to that size so that a block finds its slab from its
-  // own address, beginning with the count of its blocks still alive (plus
-  // the share of the pool that carves it, see CompactStringPool::Unique).
+  // kSlabBytes, beginning with the count of its blocks still alive (plus the
+  // share of the pool that carves it, see CompactStringPool::Unique). A
+  // block carved from it keeps its distance from the slab's start in the
+  // two bytes after its text (kSlabOffset), read only when it dies. The slab
+  // is an ordinary allocation rather than one aligned to its own size (from
+  // which a block would find it by its address alone): the allocator keeps
+  // its header in front of each block, so aligned slabs in a row left a
+  // free gap of almost a slab before each, which only small blocks could
+  // take; at a million events, 33 MB of holes beside 33 MB of slabs.
   struct Slab {
     std::atomic<std::uint32_t> live;
   };
   static constexpr std::size_t kSlabBytes = std::size_t{64} << 10;
   static constexpr std::size_t kSlabHeader = 8;
-  static Slab* slabOf(const Block* b) noexcept {
-    return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(b) & ~std::uintptr_t{kSlabBytes - 1});
-  }
+  static constexpr std::size_t kSlabOffset = sizeof(std::uint16_t);
+  static_assert(kSlabBytes <= std::size_t{1} << 16);
+  static Slab* slabOf(const Block* b) noexcept;
   static void releaseSlab(Slab* s, std::uint32_t count) noexcept;
 
   static std::uintptr_t allocate(std::string_view text);

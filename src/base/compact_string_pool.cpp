@@ -23,13 +23,13 @@ CompactStringPool::~CompactStringPool() {
 CompactString CompactStringPool::Unique(std::string_view text) {
   if (text.size() <= CompactString::kInlineCapacity) return CompactString(text);
   using Block = CompactString::Block;
-  const std::size_t bytes = (sizeof(Block) + text.size() + 7) & ~std::size_t{7};
+  const std::size_t bytes = (sizeof(Block) + text.size() + CompactString::kSlabOffset + 7) & ~std::size_t{7};
   // A text this long is rare enough for an allocation of its own.
   constexpr std::size_t kMost = (CompactString::kSlabBytes - CompactString::kSlabHeader) / 8;
   if (bytes > kMost) return CompactString(text);
   if (slab_ == nullptr || slabUsed_ + bytes > CompactString::kSlabBytes) {
     leaveSlab();
-    void* raw = ::operator new(CompactString::kSlabBytes, std::align_val_t{CompactString::kSlabBytes});
+    void* raw = ::operator new(CompactString::kSlabBytes);
     slab_ = new (raw) CompactString::Slab{{kShare}};
     slabUsed_ = CompactString::kSlabHeader;
     slabCarved_ = 0;
@@ -39,6 +39,8 @@ CompactString CompactStringPool::Unique(std::string_view text) {
   ++slabCarved_;
   new (at) Block{{1}, static_cast<std::uint32_t>(text.size()) | CompactString::kInSlab};
   std::memcpy(at + sizeof(Block), text.data(), text.size());
+  const auto offset = static_cast<std::uint16_t>(at - reinterpret_cast<char*>(slab_));
+  std::memcpy(at + sizeof(Block) + text.size(), &offset, sizeof offset);
   return CompactString::adopt(reinterpret_cast<std::uintptr_t>(at));
 }
 

@@ -122,9 +122,10 @@ inline constexpr RunPlan kRunPlan{};
 
 // The heap a run reserves before it reads an extract of extractBytes
 // (base::os::ReserveHeap), six times its size with a floor of 64 MiB for the
-// configuration and the history. The heap now holds under twice the extract
-// at the peak (the events, the findings and the output files' pieces: 436
-// MiB for 263 MB; the extract's own bytes lie outside the heap), so this is
+// configuration and the history. The heap now holds about 1.2 times the
+// extract at the peak (the events, the report's changes and findings, and
+// then the output files' pieces in the room the analysis left: 306 MiB for
+// 263 MB; the extract's own bytes lie outside the heap), so this is
 // room to spare, and untouched parts cost address space only; the size also
 // decides from which extract on the whole reservation is asked for in large
 // pages (base/os/posix/memory.cpp). On a virtual machine each first touch of

@@ -129,6 +129,10 @@ base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, co
   stages.Begin(StageId::Analyse);
   static const std::vector<audit::Commit> kNoCommits;
   into.report.emplace(into.analysis->Finish(into.git ? into.git->Commits : kNoCommits));
+  // The report refers to nothing of the analysis, whose order of the events
+  // and state per change (32 MB at a million events) would otherwise be held
+  // through the files, beside the pieces they are made of.
+  into.analysis.reset();
   stages.End(StageId::Analyse);
   return {};
 }

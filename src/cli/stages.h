@@ -26,6 +26,7 @@ struct Analysed {
   std::optional<audit::Config> config;
   std::optional<audit::Extract> extract;
   render::InputDigests digests;
+  // Only from the extract's parse until it has made the report.
   std::optional<audit::Analysis> analysis;
   // The history, only when a clone was given: whether one was used is this
   // member, everywhere after the options.

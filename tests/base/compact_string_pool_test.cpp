@@ -69,7 +69,9 @@ TEST(CompactStringPool, StartsAFreshBlockAfterItsLendingLimit) {
 // before the pool, with it and after it, in any order; each slab must go
 // with its last text (the sanitizer build checks for leaks and early frees).
 TEST(CompactStringPool, UniqueTextsOutliveTheirSlabsInAnyOrder) {
-  constexpr std::size_t kMostCarved = 8184 - 8;  // the largest block carved is 8184 bytes
+  // The largest block carved is 8184 bytes: its header, its text and the two
+  // bytes of its place in the slab.
+  constexpr std::size_t kMostCarved = 8184 - 8 - 2;
   std::vector<CompactString> kept;
   std::vector<std::string> texts;
   {

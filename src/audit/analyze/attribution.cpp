@@ -5,19 +5,26 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "audit/analyze/event_order.h"
 #include "audit/analyze/finding_texts.h"
+#include "base/compact_string_pool.h"
 
 namespace tallowmere::audit {
 
 namespace {
 
-std::string personText(const Person* person, bool service, const CompactString& profile) {
-  if (person != nullptr) return person->Name;
-  if (service) return "Service: " + profile;
-  return "Unresolved: " + profile;
+// One shared text per person, service or unresolved profile, however many
+// changes name it: a million changes name a few thousand. `scratch` holds the
+// text while it is looked up.
+CompactString personText(const Person* person, bool service, const CompactString& profile,
+                         base::CompactStringPool& pool, std::string& scratch) {
+  if (person != nullptr) return pool.Get(person->Name);
+  scratch.assign(service ? "Service: " : "Unresolved: ");
+  scratch += profile.view();
+  return pool.Get(scratch);
 }
 
 bool isDeveloper(const Person& person) {
@@ -117,6 +124,8 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
     attributeProfile(e, tables, c);
   }
   for (std::size_t s = 0; s < report.Sections.size(); ++s) report.Sections[s].Events.reserve(perSection[s]);
+  base::CompactStringPool persons;
+  std::string scratch;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Change& c = changes_[i];
     if (c.app == kOutside) continue;
@@ -124,7 +133,8 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
     ++report.EventCount;
     // Braces, because clang (which builds the fuzz targets) does not yet
     // construct aggregates from parentheses.
-    report.Sections[c.app].Events.emplace_back(EventResult{&e, personText(c.person, c.service, e.Profile), nullptr, 0});
+    report.Sections[c.app].Events.emplace_back(
+        EventResult{&e, personText(c.person, c.service, e.Profile, persons, scratch), nullptr, 0});
   }
 }
 
