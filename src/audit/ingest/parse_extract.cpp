@@ -9,6 +9,7 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "audit/ingest/columns.h"
@@ -182,7 +183,11 @@ struct KeptRow {
 // line.
 struct LaterPart {
   Extract extract;                       // its events, receivers and objects
-  std::vector<std::int64_t> eventLines;  // the line of each of its events
+  // The line of each of its events, kept only where it is not the line
+  // after the event before: a million events on a line each keep none.
+  std::vector<std::pair<std::size_t, std::int64_t>> eventLines;  // (event, line)
+  std::int64_t lastEventLine = -1;
+
   std::vector<KeptRow> keyed;            // its meta and sysval rows, not handled
   std::optional<KeptRow> failed;         // the row a check failed on
   std::optional<CsvFault> fault;         // or the fault it stopped on
@@ -202,13 +207,20 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
   };
   std::vector<AuditEvent>& events = part.extract.Events;
   std::size_t k = 0;
+  std::size_t jump = 0;
+  std::int64_t line = 0;
   for (std::size_t e = 0; e < events.size(); ++e) {
-    for (; k < part.keyed.size() && part.keyed[k].line < part.eventLines[e]; ++k) {
+    if (jump < part.eventLines.size() && part.eventLines[jump].first == e) {
+      line = part.eventLines[jump++].second;
+    } else {
+      ++line;
+    }
+    for (; k < part.keyed.size() && part.keyed[k].line < line; ++k) {
       if (auto handled = handleAgain(part.keyed[k]); !handled) return handled;
     }
     AuditEvent& event = events[e];
     const EventRefSet::Ref ref{event.ReceiverLibrary, event.ReceiverName, event.Sequence};
-    if (auto taken = CheckEventRef(refs, ref, extract.Events.size(), part.eventLines[e] + linesBefore); !taken) {
+    if (auto taken = CheckEventRef(refs, ref, extract.Events.size(), line + linesBefore); !taken) {
       return taken;
     }
     extract.Events.push_back(std::move(event));
@@ -306,7 +318,6 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
         [&](std::stop_token stop) {
           LaterPart part;
           part.extract.Events.reserve(laterHint);
-          part.eventLines.reserve(laterHint);
           base::CompactStringPool laterPool;  // the copies it lends outlive it
           Teller laterTeller(options.progress, &laterPassed, skipped + split);
           CsvReader laterCsv(laterBytes, delimiter);
@@ -322,7 +333,10 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
                                          if (!handled) {
                                            part.failed = KeptRow::Of(row);
                                          } else if (part.extract.Events.size() != events) {
-                                           part.eventLines.push_back(row.line);
+                                           if (row.line != part.lastEventLine + 1) {
+                                             part.eventLines.emplace_back(events, row.line);
+                                           }
+                                           part.lastEventLine = row.line;
                                          }
                                          return handled;
                                        });

@@ -61,12 +61,14 @@ std::string outcome(const base::Result<Extract>& r) { return r ? describe(*r) : 
 // follow; then 40 events whose value cells hold quotes, a CR LF and line
 // feeds, so that the middle often falls inside a quoted cell; special(i)
 // adds rows before event i (and at 40, after the last).
-std::string extract(int pad, const std::function<void(ExtractBuilder&, int)>& special) {
+// With oneLine, the events are a line each.
+std::string extract(int pad, const std::function<void(ExtractBuilder&, int)>& special, bool oneLine = false) {
   ExtractBuilder b;
   for (int i = 0; i < pad; ++i) b.Receiver({{"value", std::string(static_cast<std::size_t>(i) * 7, 'x')}});
   for (int i = 0; i < 40; ++i) {
     special(b, i);
-    b.Event({{"value", "said \"no\"\r\nthen\n\nagain, twice"}, {"object_name", "OBJ" + std::to_string(i)}});
+    b.Event({{"value", oneLine ? "said \"no\"" : "said \"no\"\r\nthen\n\nagain, twice"},
+             {"object_name", "OBJ" + std::to_string(i)}});
   }
   special(b, 40);
   return b.Build();
@@ -106,6 +108,17 @@ TEST(ParseSplit, GivesWhatOneReaderGives) {
          return extract(pad, at(34, [](ExtractBuilder& b) {
            b.Event({{"sequence_number", "3"}, {"qualified_job_name", "no-solidus"}});
          }));
+       },
+       true},
+      {"events of a line each, a duplicate after keyed rows and an empty line in the later part",
+       [&](int pad) {
+         return extract(
+             pad,
+             [](ExtractBuilder& b, int i) {
+               if (i == 30) b.Sysval("QAUDCTL", "*AUDLVL").Raw("");
+               if (i == 35) b.Event({{"sequence_number", "33"}});
+             },
+             true);
        },
        true},
       {"a duplicate within the later part",
