@@ -149,16 +149,18 @@ enum class Ended { AtEnd, OnFault, OnError, Stopped };
 // Reads the rows of csv, whose input begins at offset from of the whole
 // input, handing each to onRow, up to the end, a fault (csv.fault()), onRow's
 // first error (into error) or a stop asked for. Between rows, where no cell
-// points into the bytes read so far, a step at a time, it tells teller.
-template <class OnRow>
+// points into the bytes read so far, a step at a time, it tells teller and
+// calls onStep.
+template <class OnRow, class OnStep>
 Ended readRows(CsvReader& csv, std::size_t from, Teller& teller, const Header& header, base::Status& error,
-               const std::stop_token& stop, OnRow&& onRow) {
+               const std::stop_token& stop, OnRow&& onRow, OnStep&& onStep) {
   std::size_t mark = from;
   for (;;) {
     if (from + csv.consumed() - mark >= kProgressStep) {
       mark = from + csv.consumed();
       if (teller.Telling()) teller.Tell(mark);
       if (stop.stop_requested()) return Ended::Stopped;
+      onStep();
     }
     const CsvReader::Step step = csv.Next();
     if (step == CsvReader::Step::End) return Ended::AtEnd;
@@ -206,6 +208,8 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
     return handleRow(Row{cells, header, kept.line + linesBefore}, width, zone, &refs, pool, extract);
   };
   std::vector<AuditEvent>& events = part.extract.Events;
+  // Nothing to do when the counts of event rows were right.
+  extract.Events.reserve(extract.Events.size() + events.size());
   std::size_t k = 0;
   std::size_t jump = 0;
   std::int64_t line = 0;
@@ -295,7 +299,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
     const std::size_t hint = eventRowHint(bytes);
     extract.Events.reserve(hint);
     refs.Reserve(hint);
-    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow)) {
+    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow, [] {})) {
       case Ended::OnFault: return faultError(csv.fault(), *header, 0);
       case Ended::OnError: return std::move(error).takeError();
       case Ended::AtEnd:
@@ -311,13 +315,18 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
         if (earlierDone.load(std::memory_order_acquire)) options.passed(at);
       };
     }
+    // Each part counts its own event rows, the later one on its thread, and
+    // the list is reserved for both once both counts are known (below).
     const std::string_view laterBytes = bytes.substr(split);
-    const std::size_t laterHint = eventRowHint(laterBytes);
+    constexpr std::size_t kNotCounted = SIZE_MAX;
+    std::atomic<std::size_t> laterHint{kNotCounted};
     base::Deferred<LaterPart> later(
         true,
         [&](std::stop_token stop) {
           LaterPart part;
-          part.extract.Events.reserve(laterHint);
+          const std::size_t hint = eventRowHint(laterBytes);
+          laterHint.store(hint, std::memory_order_release);
+          part.extract.Events.reserve(hint);
           base::CompactStringPool laterPool;  // the copies it lends outlive it
           Teller laterTeller(options.progress, &laterPassed, skipped + split);
           CsvReader laterCsv(laterBytes, delimiter);
@@ -339,7 +348,8 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
                                            part.lastEventLine = row.line;
                                          }
                                          return handled;
-                                       });
+                                       },
+                                       [] {});
           if (ended == Ended::OnFault) part.fault = laterCsv.fault();
           if (ended == Ended::OnError) part.error = std::move(laterError);
           part.told = laterTeller.Told();
@@ -347,11 +357,23 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
         },
         options.priority);
 
-    const std::size_t hint = eventRowHint(bytes.substr(0, split)) + laterHint;
-    extract.Events.reserve(hint);
-    refs.Reserve(hint);
+    // Until the later count is known the list grows as it must, which for
+    // the step or so that the count takes leaves behind at most a few small
+    // lists (a list reserved for this part alone would leave one as large as
+    // its events).
+    const std::size_t earlierHint = eventRowHint(bytes.substr(0, split));
+    bool reservedForBoth = false;
+    auto reserveForBoth = [&] {
+      if (reservedForBoth) return;
+      const std::size_t counted = laterHint.load(std::memory_order_acquire);
+      if (counted == kNotCounted) return;
+      extract.Events.reserve(earlierHint + counted);
+      refs.Reserve(earlierHint + counted);
+      reservedForBoth = true;
+    };
+    reserveForBoth();
     csv.EndAt(split);
-    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow)) {
+    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow, reserveForBoth)) {
       case Ended::OnFault: return faultError(csv.fault(), *header, 0);
       case Ended::OnError: return std::move(error).takeError();
       case Ended::AtEnd:
