@@ -207,14 +207,18 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
     const std::vector<std::string_view> cells(kept.cells.begin(), kept.cells.end());
     return handleRow(Row{cells, header, kept.line + linesBefore}, width, zone, &refs, pool, extract);
   };
+  // The events move in at once (the reservation being right, into memory
+  // already set aside) and their references are then taken in turn.
   std::vector<AuditEvent>& events = part.extract.Events;
-  // Nothing to do when the counts of event rows were right.
-  extract.Events.reserve(extract.Events.size() + events.size());
+  const std::size_t before = extract.Events.size();
+  extract.Events.insert(extract.Events.end(), std::make_move_iterator(events.begin()),
+                        std::make_move_iterator(events.end()));
+  std::vector<AuditEvent>().swap(events);
   std::size_t k = 0;
   std::size_t jump = 0;
   std::int64_t line = 0;
-  for (std::size_t e = 0; e < events.size(); ++e) {
-    if (jump < part.eventLines.size() && part.eventLines[jump].first == e) {
+  for (std::size_t index = before; index < extract.Events.size(); ++index) {
+    if (jump < part.eventLines.size() && part.eventLines[jump].first == index - before) {
       line = part.eventLines[jump++].second;
     } else {
       ++line;
@@ -222,14 +226,10 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
     for (; k < part.keyed.size() && part.keyed[k].line < line; ++k) {
       if (auto handled = handleAgain(part.keyed[k]); !handled) return handled;
     }
-    AuditEvent& event = events[e];
+    const AuditEvent& event = extract.Events[index];
     const EventRefSet::Ref ref{event.ReceiverLibrary, event.ReceiverName, event.Sequence};
-    if (auto taken = CheckEventRef(refs, ref, extract.Events.size(), line + linesBefore); !taken) {
-      return taken;
-    }
-    extract.Events.push_back(std::move(event));
+    if (auto taken = CheckEventRef(refs, ref, index, line + linesBefore); !taken) return taken;
   }
-  std::vector<AuditEvent>().swap(events);
   for (; k < part.keyed.size(); ++k) {
     if (auto handled = handleAgain(part.keyed[k]); !handled) return handled;
   }

@@ -18,8 +18,8 @@ namespace tallowmere::audit {
 // again with refs, the reference being checked first).
 base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet* refs, base::CompactStringPool& pool,
                             Extract& extract);
-// Takes the reference of the event of line that becomes extract's event
-// number index, or fails as a duplicate of an earlier one.
+// Takes the reference of the event of line that is or becomes extract's
+// event number index, or fails as a duplicate of an earlier one.
 base::Status CheckEventRef(EventRefSet& refs, const EventRefSet::Ref& ref, std::size_t index, std::int64_t line);
 base::Status HandleReceiverRow(const Row& row, const cctz::time_zone& zone, Extract& extract);
 base::Status HandleSysvalRow(const Row& row, Extract& extract);
