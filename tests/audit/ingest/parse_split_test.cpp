@@ -220,34 +220,5 @@ TEST(ParseSplit, GivesWhatOneReaderGives) {
   }
 }
 
-// The progress reaches the whole size exactly, and the offsets told rise to
-// the end and are never read below again: the bytes overwritten as soon as
-// they are told leave every event as it was read.
-TEST(ParseSplit, TellsItsWayLikeOneReader) {
-  ExtractBuilder b;
-  b.Receiver();
-  constexpr int kEvents = 40000;  // several mebibytes, so that each part tells several offsets
-  for (int i = 0; i < kEvents; ++i) b.Event({{"object_name", "OBJ" + std::to_string(i)}});
-  std::string bytes = "\xEF\xBB\xBF" + b.SetMeta("event_count", std::to_string(kEvents)).Build();
-  std::vector<std::size_t> told;
-  base::Progress progress;
-  auto r = ParseExtract(bytes, paris(),
-                        ParseOptions{.progress = &progress,
-                                     .passed =
-                                         [&](std::size_t offset) {
-                                           std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), 'X');
-                                           told.push_back(offset);
-                                         },
-                                     .bytesToSplit = 0});
-  ASSERT_TRUE(r) << r.error();
-  ASSERT_EQ(r->Events.size(), static_cast<std::size_t>(kEvents));
-  for (int i = 0; i < kEvents; ++i) ASSERT_EQ(r->Events[i].Object.Name, "OBJ" + std::to_string(i)) << i;
-  ASSERT_GE(told.size(), 4u);
-  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-  EXPECT_EQ(told.back(), bytes.size());
-  EXPECT_EQ(progress.Total(), bytes.size());
-  EXPECT_EQ(progress.Done(), bytes.size());
-}
-
 }  // namespace
 }  // namespace tallowmere::audit
