@@ -19,7 +19,9 @@
 //     + analyse what needs no     taken, so every later stage runs at normal
 //       history                   priority; without --repo: the main thread.
 //                               The inputs are hashed on a thread of their own
-//                               from bytesToHashBeside on; what both the parse
+//                               from bytesToHashBeside on, and the extract's
+//                               rows parsed in two parts at once from
+//                               bytesToSplitParse on; what both the parse
 //                               and the hash have read is given back in steps
 //                               of extractReleaseStep
 //   take the history            main thread waits for git
@@ -70,6 +72,13 @@ struct RunPlan {
   // extract's parse: SHA-256 runs at about 1 GB/s, so below 1 MiB the
   // hashing takes about a millisecond.
   std::size_t bytesToHashBeside = std::size_t{1} << 20;
+  // Extract size in bytes from which its rows are parsed in two parts at
+  // once, split at a record's end near the middle, the later part on a
+  // thread of its own (at the priority of the thread that reads the
+  // extract), and joined in file order. Below it, finding the split, the
+  // thread and the join cost about what the second core saves: the rows are
+  // read at about 200 MB/s, so 4 MiB take 20 ms.
+  std::size_t bytesToSplitParse = std::size_t{4} << 20;
   // The extract's memory is given back behind its parse and its hash in
   // steps of this size (base::ReleaseBehind), so an extract smaller than a
   // step keeps all of it, and a larger one at most a step more than its

@@ -54,8 +54,12 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
           return render::InputDigests{sum.Finish(), base::digest(configBytes)};
         },
         gitFlag ? base::kGiveWayToGit : base::Priority::Normal);
-    auto parsed = audit::ParseExtract(bytes, *into.config, parsing,
-                                      [&](std::size_t at) { behind.Passed(base::ReleaseBehind::kFirst, at); });
+    auto parsed = audit::ParseExtract(
+        bytes, *into.config,
+        audit::ParseOptions{.progress = parsing,
+                            .passed = [&](std::size_t at) { behind.Passed(base::ReleaseBehind::kFirst, at); },
+                            .bytesToSplit = plan.bytesToSplitParse,
+                            .priority = gitFlag ? base::kGiveWayToGit : base::Priority::Normal});
     if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));

@@ -51,12 +51,20 @@ class CsvReader {
   // Reads the next record. Its cells stay valid until the next call.
   Step Next();
 
+  // From now on the input ends at offset end (at or past consumed()), as if
+  // it had been that short from the start.
+  void EndAt(std::size_t end) { input_ = input_.substr(0, end); }
+
   std::span<const std::string_view> cells() const { return cells_; }
   // Bytes of the input read so far: the records returned and what they
   // skipped.
   std::size_t consumed() const { return pos_; }
   // The physical line on which the last record read began.
   std::int64_t recordLine() const { return recordLine_; }
+  // Physical lines read so far, an empty one or one inside a quoted field
+  // included: the lines in front of a reader that starts where this one
+  // ended.
+  std::int64_t linesRead() const { return nextLine_ - 1; }
   // Set when Next returned Fault.
   const CsvFault& fault() const { return fault_; }
 

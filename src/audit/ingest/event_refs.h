@@ -37,7 +37,8 @@ class EventRefSet {
 
   // Adds the reference of events[index] unless an earlier event has the same
   // reference text; false then. index is the number of events before it:
-  // the event is appended after the call, before the next.
+  // the event is there already, or appended after the call, before the
+  // next.
   bool Insert(const Ref& ref, std::size_t index);
 
  private:

@@ -18,7 +18,14 @@ bool sequenceDigits(std::string_view s) {
 
 }  // namespace
 
-base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet& refs,
+base::Status CheckEventRef(EventRefSet& refs, const EventRefSet::Ref& ref, std::size_t index, std::int64_t line) {
+  if (refs.Insert(ref, index)) return {};
+  std::string text;
+  text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
+  return RowError(line, ColumnName(Col::SequenceNumber), "duplicate event reference " + text);
+}
+
+base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRefSet* refs,
                             base::CompactStringPool& pool, Extract& extract) {
   // The names that vary most are fetched from the pool while the row is
   // checked; they are nearly always upper case already.
@@ -50,10 +57,8 @@ base::Status HandleEventRow(const Row& row, const cctz::time_zone& zone, EventRe
 
   // The event is appended below; a failure before then abandons the extract.
   const EventRefSet::Ref ref{row.Cell(Col::ReceiverLibrary), row.Cell(Col::ReceiverName), sequence};
-  if (!refs.Insert(ref, extract.Events.size())) {
-    std::string text;
-    text.append(ref.library).append("/").append(ref.name).append("/").append(ref.sequence);
-    return RowError(row, Col::SequenceNumber, "duplicate event reference " + text);
+  if (refs != nullptr) {
+    if (auto taken = CheckEventRef(*refs, ref, extract.Events.size(), row.line); !taken) return taken;
   }
 
   std::string_view jobNumber, jobUser = row.Cell(Col::JobUser), jobName;

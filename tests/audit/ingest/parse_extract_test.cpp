@@ -59,24 +59,36 @@ TEST(ParseExtract, ReadsACompleteExtract) {
 
 // Every offset told is one the parse never reads below again: bytes there
 // overwritten as soon as they are told (as if their memory went back) leave
-// every event as it was read, and the last offset is the end.
+// every event as it was read, and the last offset is the end. The progress
+// counts the whole input, its byte order mark included; so it does with the
+// rows read in two parts.
 TEST(ParseExtract, ReadsNothingBelowTheOffsetsItTells) {
   ExtractBuilder b;
   b.Receiver();
   constexpr int kEvents = 25000;  // a few mebibytes, so that several offsets are told
   for (int i = 0; i < kEvents; ++i) b.Event({{"object_name", "OBJ" + std::to_string(i)}});
-  std::string bytes = b.SetMeta("event_count", std::to_string(kEvents)).Build();
-  std::vector<std::size_t> told;
-  auto r = ParseExtract(bytes, paris(), nullptr, [&](std::size_t offset) {
-    std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), 'X');
-    told.push_back(offset);
-  });
-  ASSERT_TRUE(r) << r.error();
-  ASSERT_EQ(r->Events.size(), static_cast<std::size_t>(kEvents));
-  for (int i = 0; i < kEvents; ++i) ASSERT_EQ(r->Events[i].Object.Name, "OBJ" + std::to_string(i)) << i;
-  ASSERT_GE(told.size(), 3u);
-  EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-  EXPECT_EQ(told.back(), bytes.size());
+  const std::string built = "\xEF\xBB\xBF" + b.SetMeta("event_count", std::to_string(kEvents)).Build();
+  for (const std::size_t split : {SIZE_MAX, std::size_t{0}}) {
+    std::string bytes = built;
+    std::vector<std::size_t> told;
+    base::Progress progress;
+    ParseOptions options;
+    options.progress = &progress;
+    options.passed = [&](std::size_t offset) {
+      std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), 'X');
+      told.push_back(offset);
+    };
+    options.bytesToSplit = split;
+    auto r = ParseExtract(bytes, paris(), options);
+    ASSERT_TRUE(r) << r.error();
+    ASSERT_EQ(r->Events.size(), static_cast<std::size_t>(kEvents));
+    for (int i = 0; i < kEvents; ++i) ASSERT_EQ(r->Events[i].Object.Name, "OBJ" + std::to_string(i)) << i;
+    ASSERT_GE(told.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
+    EXPECT_EQ(told.back(), bytes.size());
+    EXPECT_EQ(progress.Total(), bytes.size());
+    EXPECT_EQ(progress.Done(), bytes.size());
+  }
 }
 
 TEST(ParseExtract, ZoneThatCannotBeLoaded) {
