@@ -1,5 +1,7 @@
 #include "render/csv_cells.h"
 
+#include <array>
+
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -21,11 +23,25 @@ bool guarded(std::string_view cell) {
   }
 }
 
-bool hasSpecialByte(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+// The bytes that make a field quoted wherever they stand.
+constexpr std::array<bool, 256> kSpecial = [] {
+  std::array<bool, 256> special{};
+  for (const char c : {',', '"', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
+  return special;
+}();
+
+bool hasSpecialByte(std::string_view field) {
+  for (const char c : field) {
+    if (kSpecial[static_cast<unsigned char>(c)]) return true;
+  }
+  return false;
+}
 
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (field == "\\." || hasSpecialByte(field)) return true;
+  const auto c = static_cast<unsigned char>(field.front());
+  if (c < 0x80) return base::IsSpace(c);
   const base::DecodedRune first = base::DecodeRune(field);
   return first.valid && base::IsSpace(first.rune);
 }

@@ -1,30 +1,38 @@
 #include "render/html_escape.h"
 
+#include <array>
+
 #include "base/utf8.h"
 
 namespace tallowmere::render {
 
 namespace {
 
-// ASCII bytes that stand for themselves on the page.
-constexpr bool plainAscii(unsigned char c) {
-  return c != 0 && c < 0x80 && c != '&' && c != '<' && c != '>' && c != '"' && c != '\'' && c != '+';
+// The bytes that stand for themselves on the page: ASCII but NUL and the six
+// below.
+constexpr std::array<bool, 256> kPlain = [] {
+  std::array<bool, 256> plain{};
+  for (std::size_t c = 1; c < 0x80; ++c) plain[c] = true;
+  for (const char c : {'&', '<', '>', '"', '\'', '+'}) plain[static_cast<unsigned char>(c)] = false;
+  return plain;
+}();
+
+// The length of the run of plain bytes s begins with.
+std::size_t plainRun(std::string_view s) {
+  std::size_t run = 0;
+  while (run < s.size() && kPlain[static_cast<unsigned char>(s[run])]) ++run;
+  return run;
 }
 
 }  // namespace
 
 void AppendEscaped(std::string& out, std::string_view s) {
-  out.reserve(out.size() + s.size());
-  while (!s.empty()) {
-    // Most values are plain ASCII throughout: copy such a run at once rather
-    // than byte by byte, which dominates the cost of a large page.
-    std::size_t run = 0;
-    while (run < s.size() && plainAscii(static_cast<unsigned char>(s[run]))) ++run;
-    if (run != 0) {
-      out.append(s.substr(0, run));
-      s.remove_prefix(run);
-      if (s.empty()) break;
-    }
+  // Most values are plain throughout: copy each run at once rather than byte
+  // by byte, which dominates the cost of a large page.
+  for (std::size_t run = plainRun(s);; run = plainRun(s)) {
+    out.append(s.data(), run);
+    s.remove_prefix(run);
+    if (s.empty()) return;
     const unsigned char c = static_cast<unsigned char>(s.front());
     if (c < 0x80) {
       switch (c) {
@@ -36,8 +44,7 @@ void AppendEscaped(std::string& out, std::string_view s) {
         // A plus sign could complete a UTF-7 sequence in a viewer that guesses
         // the encoding; the page never relies on that guess, but stays inert.
         case '+': out += "&#43;"; break;
-        case '\0': out += "\xEF\xBF\xBD"; break;
-        default: out += static_cast<char>(c); break;
+        default: out += "\xEF\xBF\xBD"; break;  // NUL
       }
       s.remove_prefix(1);
       continue;
