@@ -89,6 +89,8 @@ struct AuditEvent {
 
 // ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
 std::string eventRef(const AuditEvent& e);
+// The same, appended to out.
+void AppendEventRef(std::string& out, const AuditEvent& e);
 
 struct ObjectAudit {
   audit::Object Object;

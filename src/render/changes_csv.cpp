@@ -29,14 +29,13 @@ constexpr KindOfBit kKinds[] = {
     {audit::kRaisedAuthor, audit::texts::kAuthorChanged},      {audit::kRaisedRestore, audit::texts::kOutOfBandRestore},
 };
 
-std::string kindsOf(std::uint8_t raised) {
-  std::string kinds;
+void appendKindsOf(std::string& kinds, std::uint8_t raised) {
+  const std::size_t begin = kinds.size();
   for (const KindOfBit& k : kKinds) {
     if ((raised & k.bit) == 0) continue;
-    if (!kinds.empty()) kinds += ' ';
+    if (kinds.size() != begin) kinds += ' ';
     kinds += k.kind;
   }
-  return kinds;
 }
 
 }  // namespace
@@ -45,12 +44,17 @@ const std::span<const std::string_view> kChangesCsvHeader = kHeader;
 
 void ChangesCsv(const audit::Report& report, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
+  std::string cell;  // a cell made of parts, reused from row to row
   for (const audit::Section& s : report.Sections) {
     for (const audit::EventResult& er : s.Events) {
       to.AppendWith([&](std::string& out) {
         const audit::AuditEvent& e = *er.Event;
-        AppendCsvCell(out, audit::eventRef(e), false);
-        AppendCsvCell(out, stamp(e.Timestamp), false);
+        cell.clear();
+        audit::AppendEventRef(cell, e);
+        AppendCsvCell(out, cell, false);
+        cell.clear();
+        AppendStamp(cell, e.Timestamp);
+        AppendCsvCell(out, cell, false);
         AppendCsvCell(out, e.Type, false);
         AppendCsvCell(out, e.Object.Library, false);
         AppendCsvCell(out, e.Object.Name, false);
@@ -63,11 +67,15 @@ void ChangesCsv(const audit::Report& report, OutFile& to) {
         if (er.Commit != nullptr) {
           AppendCsvCell(out, er.Commit->Hash, false);
           AppendCsvCell(out, er.Commit->AuthorEmail, false);
-          AppendCsvCell(out, stamp(er.Commit->Timestamp), false);
+          cell.clear();
+          AppendStamp(cell, er.Commit->Timestamp);
+          AppendCsvCell(out, cell, false);
         } else {
           out += ",,,";
         }
-        AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
+        cell.clear();
+        appendKindsOf(cell, er.Raised);
+        AppendCsvCell(out, cell, true);
       });
     }
   }

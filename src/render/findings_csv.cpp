@@ -18,14 +18,18 @@ constexpr std::array<std::string_view, 11> kHeader = {
 
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
+  std::string cell;  // a cell made of parts, reused from row to row
   for (const audit::Finding& f : findings) {
     to.AppendWith([&](std::string& out) {
-      const base::Instant t = audit::findingTime(f);
       const audit::Object& object = audit::findingObject(f);
       AppendCsvCell(out, f.Kind, false);
       AppendCsvCell(out, audit::severityText(f.Severity), false);
-      AppendCsvCell(out, audit::findingEventRef(f), false);
-      AppendCsvCell(out, t.IsZero() ? std::string() : stamp(t), false);
+      cell.clear();
+      if (f.Change != nullptr) audit::AppendEventRef(cell, *f.Change->Event);
+      AppendCsvCell(out, cell, false);
+      cell.clear();
+      AppendStamp(cell, audit::findingTime(f));
+      AppendCsvCell(out, cell, false);
       AppendCsvCell(out, object.Library, false);
       AppendCsvCell(out, object.Name, false);
       AppendCsvCell(out, object.Type, false);
