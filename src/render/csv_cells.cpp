@@ -1,9 +1,8 @@
 #include "render/csv_cells.h"
 
-#include <array>
-
 #include "base/text.h"
 #include "base/utf8.h"
+#include "render/clean_run.h"
 
 namespace tallowmere::render {
 
@@ -23,19 +22,8 @@ bool guarded(std::string_view cell) {
   }
 }
 
-// The bytes that make a field quoted wherever they stand.
-constexpr std::array<bool, 256> kSpecial = [] {
-  std::array<bool, 256> special{};
-  for (const char c : {',', '"', '\r', '\n'}) special[static_cast<unsigned char>(c)] = true;
-  return special;
-}();
-
-bool hasSpecialByte(std::string_view field) {
-  for (const char c : field) {
-    if (kSpecial[static_cast<unsigned char>(c)]) return true;
-  }
-  return false;
-}
+// Whether the field holds a byte that makes it quoted wherever it stands.
+bool hasSpecialByte(std::string_view field) { return CleanRun<false, ',', '"', '\r', '\n'>(field) != field.size(); }
 
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
@@ -49,16 +37,15 @@ bool needsQuotes(std::string_view field) {
 // Appends one field, with the apostrophe of the formula guard in front when
 // asked; the guarded text is quoted as a whole.
 void appendField(std::string& out, std::string_view field, bool guard) {
-  const std::string_view prefix = guard ? "'" : "";
   // Behind an apostrophe the text neither begins with white space nor is
   // "\.", so only the bytes inside can call for quotes.
   if (!(guard ? hasSpecialByte(field) : needsQuotes(field))) {
-    out += prefix;
+    if (guard) out += '\'';
     out += field;
     return;
   }
   out += '"';
-  out += prefix;
+  if (guard) out += '\'';
   for (std::size_t start = 0;;) {
     const std::size_t q = field.find('"', start);
     if (q == std::string_view::npos) {

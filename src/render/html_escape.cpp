@@ -1,28 +1,15 @@
 #include "render/html_escape.h"
 
-#include <array>
-
 #include "base/utf8.h"
+#include "render/clean_run.h"
 
 namespace tallowmere::render {
 
 namespace {
 
-// The bytes that stand for themselves on the page: ASCII but NUL and the six
-// below.
-constexpr std::array<bool, 256> kPlain = [] {
-  std::array<bool, 256> plain{};
-  for (std::size_t c = 1; c < 0x80; ++c) plain[c] = true;
-  for (const char c : {'&', '<', '>', '"', '\'', '+'}) plain[static_cast<unsigned char>(c)] = false;
-  return plain;
-}();
-
-// The length of the run of plain bytes s begins with.
-std::size_t plainRun(std::string_view s) {
-  std::size_t run = 0;
-  while (run < s.size() && kPlain[static_cast<unsigned char>(s[run])]) ++run;
-  return run;
-}
+// The length of the run of bytes s begins with that stand for themselves on
+// the page: ASCII but NUL and the six below.
+std::size_t plainRun(std::string_view s) { return CleanRun<true, '\0', '&', '<', '>', '"', '\'', '+'>(s); }
 
 }  // namespace
 
