@@ -5,6 +5,7 @@
 
 #include "audit/analyze/finding_texts.h"
 #include "render/csv_cells.h"
+#include "render/rows_ahead.h"
 #include "render/stamp.h"
 
 namespace tallowmere::render {
@@ -46,7 +47,9 @@ void ChangesCsv(const audit::Report& report, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
   std::string cell;  // a cell made of parts, reused from row to row
   for (const audit::Section& s : report.Sections) {
-    for (const audit::EventResult& er : s.Events) {
+    for (std::size_t i = 0; i < s.Events.size(); ++i) {
+      PrefetchChangesAhead(s.Events, i);
+      const audit::EventResult& er = s.Events[i];
       to.AppendWith([&](std::string& out) {
         const audit::AuditEvent& e = *er.Event;
         cell.clear();

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "render/csv_cells.h"
+#include "render/rows_ahead.h"
 #include "render/stamp.h"
 
 namespace tallowmere::render {
@@ -19,7 +20,9 @@ constexpr std::array<std::string_view, 11> kHeader = {
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
   std::string cell;  // a cell made of parts, reused from row to row
-  for (const audit::Finding& f : findings) {
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    PrefetchFindingsAhead(findings, i);
+    const audit::Finding& f = findings[i];
     to.AppendWith([&](std::string& out) {
       const audit::Object& object = audit::findingObject(f);
       AppendCsvCell(out, f.Kind, false);

@@ -13,6 +13,7 @@
 #include "render/ordered_pieces.h"
 #include "render/page_data.h"
 #include "render/report_css.h"
+#include "render/rows_ahead.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
 
@@ -257,6 +258,7 @@ void findings(Page& p, const View& w, const Rows& rows) {
     return titles.emplace_back(kind, label(kind)).second;
   };
   for (std::size_t i = rows.begin; i < std::min(rows.end, count); ++i) {
+    PrefetchFindingsAhead(r.Findings, i);
     const audit::Finding& f = r.Findings[i];
     const std::string_view severity = audit::severityText(f.Severity);
     p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)(R"(">)")
@@ -299,6 +301,7 @@ void applications(Page& p, const View& w, const Rows& rows) {
       }
     }
     for (std::size_t i = std::max(rows.begin, first); i < std::min(rows.end, last); ++i) {
+      PrefetchChangesAhead(s.Events, i - first);
       const audit::EventResult& er = s.Events[i - first];
       const audit::AuditEvent& e = *er.Event;
       p(R"(<tr><td data-l="When" class="mono">)").v(e.Timestamp)("<br>").v(e.Type)("</td>")
