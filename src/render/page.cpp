@@ -261,16 +261,17 @@ void findings(Page& p, const View& w, const Rows& rows) {
     PrefetchFindingsAhead(r.Findings, i);
     const audit::Finding& f = r.Findings[i];
     const std::string_view severity = audit::severityText(f.Severity);
-    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)(R"(">)")
-        (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
+    // Markup that stands between two values is one text, appended at once.
+    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)
+        (R"(">)" R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
         (f.Severity == audit::Severity::High ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
-        .v(severity)("</span></td>")
-        (R"(<td data-l="Finding"><span class="finding-title">)").v(titleOf(f.Kind))("</span>")
-        (R"(<span class="finding-detail">)").v(audit::findingDetail(f))("</span></td>")
-        (R"(<td data-l="Object" class="mono">)");
+        .v(severity)
+        ("</span></td>" R"(<td data-l="Finding"><span class="finding-title">)").v(titleOf(f.Kind))
+        ("</span>" R"(<span class="finding-detail">)").v(audit::findingDetail(f))
+        ("</span></td>" R"(<td data-l="Object" class="mono">)");
     objectText(p, audit::findingObject(f));
-    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))("</td>")
-        (R"(<td data-l="Evidence" class="mono">)");
+    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))
+        ("</td>" R"(<td data-l="Evidence" class="mono">)");
     if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(t)("<br>");
     if (f.Change != nullptr) eventRefText(p, *f.Change->Event);
     if (const std::string_view commit = audit::findingCommitRef(f); !commit.empty()) p("<br>Commit ").v(commit);
@@ -304,20 +305,19 @@ void applications(Page& p, const View& w, const Rows& rows) {
       PrefetchChangesAhead(s.Events, i - first);
       const audit::EventResult& er = s.Events[i - first];
       const audit::AuditEvent& e = *er.Event;
-      p(R"(<tr><td data-l="When" class="mono">)").v(e.Timestamp)("<br>").v(e.Type)("</td>")
-          (R"(<td data-l="Object" class="mono">)");
+      p(R"(<tr><td data-l="When" class="mono">)").v(e.Timestamp)("<br>").v(e.Type)
+          ("</td>" R"(<td data-l="Object" class="mono">)");
       objectText(p, e.Object);
       if (!e.PreviousObject.Name.empty()) {
         p("<br>From ").v(e.PreviousObject.Library)("/").v(e.PreviousObject.Name);
       }
-      p("</td>")(R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)("</code></td>")
-          (R"(<td data-l="Evidence" class="mono">)");
+      p("</td>" R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)
+          ("</code></td>" R"(<td data-l="Evidence" class="mono">)");
       if (er.Commit != nullptr) {
-        p.v(er.Commit->Hash);
+        p.v(er.Commit->Hash)("<br>");
       } else {
-        p("No source correlation");
+        p("No source correlation<br>");
       }
-      p("<br>");
       eventRefText(p, e);
       p("</td></tr>");
     }
