@@ -61,7 +61,12 @@ LocalDay lookUp(const cctz::time_zone& zone, std::int64_t s) {
   bool bounded = false;
   for (std::int64_t at = day.midnight - 1; zone.next_transition(timePoint(at), &change);) {
     const std::int64_t t = unixSeconds(zone.lookup(change.to).trans);
-    if (t <= at) break;
+    if (t <= at) {  // not a change after at, as asked: nothing around s is known
+      day.from = s;
+      day.to = s + 1;
+      bounded = true;
+      break;
+    }
     if (t > s) {
       day.to = std::min(day.to, t);
       bounded = true;

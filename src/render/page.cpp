@@ -249,7 +249,7 @@ void findings(Page& p, const View& w, const Rows& rows) {
           (R"(<th scope="col">Evidence</th></tr></thead><tbody>)");
     }
   }
-  // The title of each kind, made once: a report's findings are of a handful.
+  // The title of each kind, made once per piece: findings are of a handful of kinds.
   std::vector<std::pair<std::string_view, std::string>> titles;
   auto titleOf = [&titles](std::string_view kind) -> std::string_view {
     for (const auto& [k, title] : titles) {
