@@ -75,5 +75,9 @@ class Instant {
 // -hh:mm. With fraction, up to nine digits without trailing zeros (none when
 // zero); without, the fraction is cut off.
 std::string FormatRfc3339(const Instant& t, bool withFraction);
+// The same text, appended to out. Each thread keeps the last few local dates
+// it printed, each with the instants that share its date and offset, so that
+// a run of times from the same days looks nothing up in their zone.
+void AppendRfc3339(std::string& out, const Instant& t, bool withFraction);
 
 }  // namespace tallowmere::base

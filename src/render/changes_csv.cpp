@@ -5,6 +5,7 @@
 
 #include "audit/analyze/finding_texts.h"
 #include "render/csv_cells.h"
+#include "render/rows_ahead.h"
 #include "render/stamp.h"
 
 namespace tallowmere::render {
@@ -17,14 +18,13 @@ constexpr std::array<std::string_view, 15> kHeader = {
     "person",      "commit_ref",    "commit_author", "commit_time",  "finding_kinds",
 };
 
-std::string kindsOf(std::uint8_t raised) {
-  std::string kinds;
+void appendKindsOf(std::string& kinds, std::uint8_t raised) {
+  const std::size_t begin = kinds.size();
   for (const audit::texts::ChangeFinding& k : audit::texts::kChangeFindings) {
     if ((raised & k.Bit) == 0) continue;
-    if (!kinds.empty()) kinds += ' ';
+    if (kinds.size() != begin) kinds += ' ';
     kinds += k.Kind;
   }
-  return kinds;
 }
 
 }  // namespace
@@ -33,12 +33,19 @@ const std::span<const std::string_view> kChangesCsvHeader = kHeader;
 
 void ChangesCsv(const audit::Report& report, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
+  std::string cell;  // a cell made of parts, reused from row to row
   for (const audit::Section& s : report.Sections) {
-    for (const audit::EventResult& er : s.Events) {
+    for (std::size_t i = 0; i < s.Events.size(); ++i) {
+      PrefetchChangesAhead(s.Events, i);
+      const audit::EventResult& er = s.Events[i];
       to.AppendWith([&](std::string& out) {
         const audit::AuditEvent& e = *er.Event;
-        AppendCsvCell(out, audit::eventRef(e), false);
-        AppendCsvCell(out, stamp(e.Timestamp), false);
+        cell.clear();
+        audit::appendEventRef(cell, e);
+        AppendCsvCell(out, cell, false);
+        cell.clear();
+        AppendStamp(cell, e.Timestamp);
+        AppendCsvCell(out, cell, false);
         AppendCsvCell(out, e.Type, false);
         AppendCsvCell(out, e.Object.Library, false);
         AppendCsvCell(out, e.Object.Name, false);
@@ -51,11 +58,15 @@ void ChangesCsv(const audit::Report& report, OutFile& to) {
         if (er.Commit != nullptr) {
           AppendCsvCell(out, er.Commit->Hash, false);
           AppendCsvCell(out, er.Commit->AuthorEmail, false);
-          AppendCsvCell(out, stamp(er.Commit->Timestamp), false);
+          cell.clear();
+          AppendStamp(cell, er.Commit->Timestamp);
+          AppendCsvCell(out, cell, false);
         } else {
           out += ",,,";
         }
-        AppendCsvCell(out, er.Raised == 0 ? std::string() : kindsOf(er.Raised), true);
+        cell.clear();
+        appendKindsOf(cell, er.Raised);
+        AppendCsvCell(out, cell, true);
       });
     }
   }

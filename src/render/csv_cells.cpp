@@ -2,6 +2,7 @@
 
 #include "base/text.h"
 #include "base/utf8.h"
+#include "render/clean_run.h"
 
 namespace tallowmere::render {
 
@@ -21,11 +22,14 @@ bool guarded(std::string_view cell) {
   }
 }
 
-bool hasSpecialByte(std::string_view field) { return field.find_first_of(",\"\r\n") != std::string_view::npos; }
+// Whether the field holds a byte that makes it quoted wherever it stands.
+bool hasSpecialByte(std::string_view field) { return CleanRun<false, ',', '"', '\r', '\n'>(field) != field.size(); }
 
 bool needsQuotes(std::string_view field) {
   if (field.empty()) return false;
   if (field == "\\." || hasSpecialByte(field)) return true;
+  const auto c = static_cast<unsigned char>(field.front());
+  if (c < 0x80) return base::IsSpace(c);
   const base::DecodedRune first = base::DecodeRune(field);
   return first.valid && base::IsSpace(first.rune);
 }
@@ -33,16 +37,15 @@ bool needsQuotes(std::string_view field) {
 // Appends one field, with the apostrophe of the formula guard in front when
 // asked; the guarded text is quoted as a whole.
 void appendField(std::string& out, std::string_view field, bool guard) {
-  const std::string_view prefix = guard ? "'" : "";
   // Behind an apostrophe the text neither begins with white space nor is
   // "\.", so only the bytes inside can call for quotes.
   if (!(guard ? hasSpecialByte(field) : needsQuotes(field))) {
-    out += prefix;
+    if (guard) out += '\'';
     out += field;
     return;
   }
   out += '"';
-  out += prefix;
+  if (guard) out += '\'';
   for (std::size_t start = 0;;) {
     const std::size_t q = field.find('"', start);
     if (q == std::string_view::npos) {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "render/csv_cells.h"
+#include "render/rows_ahead.h"
 #include "render/stamp.h"
 
 namespace tallowmere::render {
@@ -18,14 +19,20 @@ constexpr std::array<std::string_view, 11> kHeader = {
 
 void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
   to.AppendWith([](std::string& out) { AppendCsvHeader(out, kHeader); });
-  for (const audit::Finding& f : findings) {
+  std::string cell;  // a cell made of parts, reused from row to row
+  for (std::size_t i = 0; i < findings.size(); ++i) {
+    PrefetchFindingsAhead(findings, i);
+    const audit::Finding& f = findings[i];
     to.AppendWith([&](std::string& out) {
-      const base::Instant t = audit::findingTime(f);
       const audit::Object& object = audit::findingObject(f);
       AppendCsvCell(out, f.Kind, false);
       AppendCsvCell(out, audit::severityText(f.Severity), false);
-      AppendCsvCell(out, audit::findingEventRef(f), false);
-      AppendCsvCell(out, t.IsZero() ? std::string() : stamp(t), false);
+      cell.clear();
+      if (f.Change != nullptr) audit::appendEventRef(cell, *f.Change->Event);
+      AppendCsvCell(out, cell, false);
+      cell.clear();
+      AppendStamp(cell, audit::findingTime(f));
+      AppendCsvCell(out, cell, false);
       AppendCsvCell(out, object.Library, false);
       AppendCsvCell(out, object.Name, false);
       AppendCsvCell(out, object.Type, false);

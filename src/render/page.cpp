@@ -13,6 +13,7 @@
 #include "render/ordered_pieces.h"
 #include "render/page_data.h"
 #include "render/report_css.h"
+#include "render/rows_ahead.h"
 #include "render/shortest_double.h"
 #include "render/stamp.h"
 
@@ -50,12 +51,19 @@ class Page {
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
   Page& v(std::size_t n) { return v(std::to_string(n)); }
   Page& v(double d) { return v(FormatShortest(d)); }
+  // A time as stamp gives it.
+  Page& v(const base::Instant& t) {
+    made_.clear();
+    AppendStamp(made_, t);
+    return v(made_);
+  }
   Page& css(std::string_view sheet) { return (*this)(sheet); }
   void endLine() { (*this)("\n"); }
 
  private:
   OutFile* file_ = nullptr;       // null for a piece
   std::string* piece_ = nullptr;  // null for an output file
+  std::string made_;              // a value's text before it is escaped, reused from value to value
 };
 
 struct View {
@@ -99,8 +107,8 @@ void header(Page& p, const View& w) {
     R"(<p>Local evidence. Coverage before conclusions.</p></div><dl class="meta">)")
       ("<dt>System</dt><dd>").v(w.meta("system_name"))("</dd>")
       ("<dt>Release</dt><dd>").v(w.meta("release"))(" · ").v(w.meta("ptf_level"))("</dd>")
-      ("<dt>Window</dt><dd>").v(stamp(c.Window.Start))(" → ").v(stamp(c.Window.End))(" (exclusive)</dd>")
-      ("<dt>Observed</dt><dd>").v(stamp(c.ObservedAt))("</dd>")
+      ("<dt>Window</dt><dd>").v(c.Window.Start)(" → ").v(c.Window.End)(" (exclusive)</dd>")
+      ("<dt>Observed</dt><dd>").v(c.ObservedAt)("</dd>")
       ("<dt>Tool</dt><dd>").v(w.version)("</dd>")
       ("</dl></header>")
       .endLine();
@@ -152,7 +160,7 @@ void coverage(Page& p, const View& w) {
   p("</svg>").endLine();
 
   p("<p>").v(receivers)(" receivers · ").v(gaps)(R"( gaps</p><ul class="gap-list">)");
-  for (const audit::Interval& g : c.Gaps) p("<li>Gap: ").v(stamp(g.Start))(" → ").v(stamp(g.End))("</li>");
+  for (const audit::Interval& g : c.Gaps) p("<li>Gap: ").v(g.Start)(" → ").v(g.End)("</li>");
   p("</ul></div>").endLine();
 
   p(R"(<div><h3>System audit values</h3><ul class="chips">)");
@@ -183,11 +191,11 @@ void coverage(Page& p, const View& w) {
 
   p("<h3>Receiver evidence</h3><ul>");
   for (const audit::Receiver& r : c.Receivers) {
-    p(R"(<li class="mono">)").v(r.Library)("/").v(r.Name)(" · ").v(r.Status)(" · ").v(stamp(r.Attach))(" → ");
+    p(R"(<li class="mono">)").v(r.Library)("/").v(r.Name)(" · ").v(r.Status)(" · ").v(r.Attach)(" → ");
     if (r.Detach.IsZero()) {
       p("currently attached");
     } else {
-      p.v(stamp(r.Detach));
+      p.v(r.Detach);
     }
     p("</li>");
   }
@@ -241,20 +249,30 @@ void findings(Page& p, const View& w, const Rows& rows) {
           (R"(<th scope="col">Evidence</th></tr></thead><tbody>)");
     }
   }
+  // The title of each kind, made once per piece: findings are of a handful of kinds.
+  std::vector<std::pair<std::string_view, std::string>> titles;
+  auto titleOf = [&titles](std::string_view kind) -> std::string_view {
+    for (const auto& [k, title] : titles) {
+      if (k == kind) return title;
+    }
+    return titles.emplace_back(kind, label(kind)).second;
+  };
   for (std::size_t i = rows.begin; i < std::min(rows.end, count); ++i) {
+    PrefetchFindingsAhead(r.Findings, i);
     const audit::Finding& f = r.Findings[i];
     const std::string_view severity = audit::severityText(f.Severity);
-    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)(R"(">)")
-        (R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
+    // Markup that stands between two values is one text, appended at once.
+    p(R"(<tr><td data-l="Severity"><span class="sev )").v(severity)
+        (R"(">)" R"(<svg viewBox="0 0 10 10" aria-hidden="true" fill="currentColor"><path d=")")
         (f.Severity == audit::Severity::High ? "M5 0 10 10H0Z" : "m5 0 5 5-5 5-5-5Z")(R"("/></svg>)")
-        .v(severity)("</span></td>")
-        (R"(<td data-l="Finding"><span class="finding-title">)").v(label(f.Kind))("</span>")
-        (R"(<span class="finding-detail">)").v(audit::findingDetail(f))("</span></td>")
-        (R"(<td data-l="Object" class="mono">)");
+        .v(severity)
+        ("</span></td>" R"(<td data-l="Finding"><span class="finding-title">)").v(titleOf(f.Kind))
+        ("</span>" R"(<span class="finding-detail">)").v(audit::findingDetail(f))
+        ("</span></td>" R"(<td data-l="Object" class="mono">)");
     objectText(p, audit::findingObject(f));
-    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))("</td>")
-        (R"(<td data-l="Evidence" class="mono">)");
-    if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(stamp(t))("<br>");
+    p("<br>").v(audit::findingProfile(f))("<br>").v(audit::findingPerson(f))
+        ("</td>" R"(<td data-l="Evidence" class="mono">)");
+    if (const base::Instant t = audit::findingTime(f); !t.IsZero()) p.v(t)("<br>");
     if (f.Change != nullptr) eventRefText(p, *f.Change->Event);
     if (const std::string_view commit = audit::findingCommitRef(f); !commit.empty()) p("<br>Commit ").v(commit);
     p("</td></tr>");
@@ -284,22 +302,22 @@ void applications(Page& p, const View& w, const Rows& rows) {
       }
     }
     for (std::size_t i = std::max(rows.begin, first); i < std::min(rows.end, last); ++i) {
+      PrefetchChangesAhead(s.Events, i - first);
       const audit::EventResult& er = s.Events[i - first];
       const audit::AuditEvent& e = *er.Event;
-      p(R"(<tr><td data-l="When" class="mono">)").v(stamp(e.Timestamp))("<br>").v(e.Type)("</td>")
-          (R"(<td data-l="Object" class="mono">)");
+      p(R"(<tr><td data-l="When" class="mono">)").v(e.Timestamp)("<br>").v(e.Type)
+          ("</td>" R"(<td data-l="Object" class="mono">)");
       objectText(p, e.Object);
       if (!e.PreviousObject.Name.empty()) {
         p("<br>From ").v(e.PreviousObject.Library)("/").v(e.PreviousObject.Name);
       }
-      p("</td>")(R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)("</code></td>")
-          (R"(<td data-l="Evidence" class="mono">)");
+      p("</td>" R"(<td data-l="Who">)").v(er.Person)("<br><code>").v(e.Profile)
+          ("</code></td>" R"(<td data-l="Evidence" class="mono">)");
       if (er.Commit != nullptr) {
-        p.v(er.Commit->Hash);
+        p.v(er.Commit->Hash)("<br>");
       } else {
-        p("No source correlation");
+        p("No source correlation<br>");
       }
-      p("<br>");
       eventRefText(p, e);
       p("</td></tr>");
     }

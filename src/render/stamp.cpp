@@ -6,8 +6,13 @@
 namespace tallowmere::render {
 
 std::string stamp(const base::Instant& t) {
-  if (t.IsZero()) return {};
-  return base::FormatRfc3339(t, true);
+  std::string out;
+  AppendStamp(out, t);
+  return out;
+}
+
+void AppendStamp(std::string& out, const base::Instant& t) {
+  if (!t.IsZero()) base::AppendRfc3339(out, t, true);
 }
 
 std::string label(std::string_view kind) {

@@ -12,6 +12,8 @@ namespace tallowmere::render {
 // zone the time carries. The zero instant marks an unset time and is never
 // printed: it gives the empty text.
 std::string stamp(const base::Instant& t);
+// Appends stamp(t) to out, as the rows of a large report need it.
+void AppendStamp(std::string& out, const base::Instant& t);
 
 // The title of a finding kind: first character upper-cased, every underscore
 // after it a space ("developer_changed_production" -> "Developer changed

@@ -1,14 +1,36 @@
 #include "render/summary.h"
 
+#include <algorithm>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "render/json_writer.h"
+#include "render/rows_ahead.h"
 
 namespace tallowmere::render {
 
 namespace {
 
-void writeCounts(JsonObjectWriter& w, std::string_view key, const std::map<std::string_view, std::int64_t>& counts) {
+// Counts by name, for the few names there are to count a million times: the
+// journal types the extract accepts and the finding kinds. A short list in
+// the order of first sight, sorted by name once.
+class NameCounts {
+ public:
+  void Add(std::string_view name) {
+    auto it = std::find_if(counts_.begin(), counts_.end(), [&](const auto& c) { return c.first == name; });
+    if (it == counts_.end()) it = counts_.insert(it, {name, 0});
+    ++it->second;
+  }
+  std::map<std::string_view, std::int64_t> ByName() const { return {counts_.begin(), counts_.end()}; }
+
+ private:
+  std::vector<std::pair<std::string_view, std::int64_t>> counts_;
+};
+
+void writeCounts(JsonObjectWriter& w, std::string_view key, const NameCounts& counts) {
   w.BeginObject(key);
-  for (const auto& [name, count] : counts) w.Int(name, count);
+  for (const auto& [name, count] : counts.ByName()) w.Int(name, count);
   w.EndObject();
 }
 
@@ -25,12 +47,16 @@ std::string SummaryJson(const audit::Report& report, const std::map<std::string,
   // Only the events listed in the sections are counted, so the counts add up
   // to the report's number of recorded production changes.
   // The names are the report's own texts, which outlive the counts.
-  std::map<std::string_view, std::int64_t> events;
+  NameCounts events;
   for (const audit::Section& section : report.Sections) {
-    for (const audit::EventResult& result : section.Events) ++events[result.Event->Type.view()];
+    const std::span<const audit::EventResult> results = section.Events;
+    for (std::size_t i = 0; i < results.size(); ++i) {
+      if (i + kRowsAhead < results.size()) __builtin_prefetch(&results[i + kRowsAhead].Event->Type);
+      events.Add(results[i].Event->Type.view());
+    }
   }
-  std::map<std::string_view, std::int64_t> findings;
-  for (const audit::Finding& f : report.Findings) ++findings[f.Kind];
+  NameCounts findings;
+  for (const audit::Finding& f : report.Findings) findings.Add(f.Kind);
 
   JsonObjectWriter w;
   writeCounts(w, "events_per_kind", events);

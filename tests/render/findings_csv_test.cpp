@@ -110,6 +110,24 @@ TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
   }
 }
 
+// As the page's escaping: a byte that calls for quotes is found wherever it
+// stands in a long field, and a long field without one is left as it is.
+TEST(CsvField, FindsTheByteThatCallsForQuotesAnywhereInALongField) {
+  for (std::size_t size = 1; size <= 49; ++size) {
+    const std::string clean(size, 'a');
+    EXPECT_EQ(CsvField(clean), clean);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const char c : {',', '\r', '\n', ';', '\'', '\0'}) {
+        const std::string in = clean.substr(0, at) + c + clean.substr(at + 1);
+        const bool quoted = c == ',' || c == '\r' || c == '\n';
+        EXPECT_EQ(CsvField(in), quoted ? '"' + in + '"' : in) << size << " " << at << " " << int{c};
+      }
+      const std::string quote = clean.substr(0, at) + '"' + clean.substr(at + 1);
+      EXPECT_EQ(CsvField(quote), '"' + clean.substr(0, at) + "\"\"" + clean.substr(at + 1) + '"') << size << " " << at;
+    }
+  }
+}
+
 TEST(CsvField, EmptyIsNothing) {
   EXPECT_EQ(CsvField(""), "");
   EXPECT_EQ(GuardCell(""), "");

@@ -33,6 +33,31 @@ TEST(EscapeHtml, EscapesMarkupQuotesPlusAndNul) {
   for (const auto& c : cases) EXPECT_EQ(EscapeHtml(c.in), c.want) << c.in;
 }
 
+// Values are looked at sixteen bytes at a time from sixteen bytes up: a byte
+// that needs work is found wherever it stands, at the edges of each sixteen
+// and in the last, overlapping ones, and so is the end of a clean value.
+TEST(EscapeHtml, FindsTheByteThatNeedsWorkAnywhereInALongValue) {
+  struct Case {
+    std::string in;
+    std::string want;
+  } marks[] = {
+      {"&", "&amp;"},       {"<", "&lt;"},  {">", "&gt;"}, {"\"", "&#34;"},          {"'", "&#39;"},
+      {"+", "&#43;"},       {std::string(1, '\0'), "\xEF\xBF\xBD"}, {"\x80", "\xEF\xBF\xBD"},
+      {"\xC3\xA9", "\xC3\xA9"}, {"\x7F", "\x7F"}, {"\x01", "\x01"},
+  };
+  for (std::size_t size = 1; size <= 49; ++size) {
+    const std::string clean(size, 'a');
+    EXPECT_EQ(EscapeHtml(clean), clean);
+    for (std::size_t at = 0; at < size; ++at) {
+      for (const Case& m : marks) {
+        const std::string in = clean.substr(0, at) + m.in + clean.substr(at + 1);
+        const std::string want = clean.substr(0, at) + m.want + clean.substr(at + 1);
+        EXPECT_EQ(EscapeHtml(in), want) << size << " " << at;
+      }
+    }
+  }
+}
+
 TEST(FormatShortest, PrintsShortestRoundTripInGeneralStyle) {
   struct Case {
     double in;
