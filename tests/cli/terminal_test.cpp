@@ -144,9 +144,10 @@ TEST(TerminalTest, TheProgressLineIsDrawnAndClearedBeforeTheRunsOwnLines) {
   TempDir dir;
   // Long enough that the line is drawn more than once and an interrupt meets
   // it under way. The line is read from the stages every 150 ms, so a run
-  // must last several of those on a fast machine: 20,000 events took about
-  // 0.15 s here, too short to be drawn at all.
-  const std::string extract = dir.Write("extract.csv", LargeExtract(150000));
+  // must last several of those on a fast machine: 150,000 events came to
+  // about 0.3 s here once the extract was read on two threads, and now and
+  // then ended before the interrupt reached it.
+  const std::string extract = dir.Write("extract.csv", LargeExtract(400000));
   const std::string config = dir.Write("tallowmere.yaml", kValidConfig);
   const std::string out = (dir.path() / "out").string();
   const std::vector<std::string> args = {"report", "--extract", extract, "--config", config, "--out", out};
@@ -170,10 +171,12 @@ TEST(TerminalTest, TheProgressLineIsDrawnAndClearedBeforeTheRunsOwnLines) {
   expectLinesClearedBefore(failed.err, pipedFailure.err);
 
   // Interrupted while the line shows: the interrupt's line after the
-  // clearing, and no output directory.
+  // clearing, and no output directory. Sent at the first line drawn, whatever
+  // stage it names: the extract of this run is read in less than one period
+  // of the line, so that the first line may already be the analysis.
   const std::string elsewhere = (dir.path() / "interrupted").string();
   const Ran interrupted = runProgram({"report", "--extract", extract, "--config", config, "--out", elsewhere}, true,
-                                     "\rreading the", SIGINT);
+                                     "\r", SIGINT);
   EXPECT_TRUE(WIFSIGNALED(interrupted.status) && WTERMSIG(interrupted.status) == SIGINT) << interrupted.status;
   expectLinesClearedBefore(interrupted.err, "error: interrupted\n");
   EXPECT_FALSE(fs::exists(elsewhere));
