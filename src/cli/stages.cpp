@@ -38,7 +38,8 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     base::Progress* const parsing = stages.Begin(StageId::ParseExtract);
     // Declared before the readers, which tell it how far they are until
     // both are done.
-    base::ReleaseBehind behind(plan.extractReleaseStep, [&](std::size_t below) { loaded->Release(below); });
+    base::ReleaseBehind behind(plan.extractReleaseStep,
+                               [&](std::size_t from, std::size_t below) { return loaded->Release(from, below); });
     // The digests need only the bytes, which stay as they are until both
     // readers have passed them.
     base::Deferred<render::InputDigests> digests(
@@ -57,7 +58,10 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
     auto parsed = audit::ParseExtract(
         bytes, *into.config,
         audit::ParseOptions{.progress = parsing,
-                            .passed = [&](std::size_t at) { behind.Passed(base::ReleaseBehind::kFirst, at); },
+                            .passed =
+                                [&](std::size_t from, std::size_t at) {
+                                  behind.Passed(base::ReleaseBehind::kFirst, at, from);
+                                },
                             .bytesToSplit = plan.bytesToSplitParse,
                             .priority = gitFlag ? base::kGiveWayToGit : base::Priority::Normal});
     if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));

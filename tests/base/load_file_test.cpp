@@ -53,24 +53,29 @@ TEST(LoadFile, FailsAsReadFileDoes) {
   }
 }
 
-// Only whole 2 MiB runs below the offset go, and a lower offset later gives
-// back nothing more: the bytes from the first run not given back are intact.
-TEST(LoadFile, ReleaseKeepsWhatIsNotWholeRunsBelowTheOffset) {
+// Only whole 2 MiB runs inside the range go, and each release says where the
+// next goes on from: the bytes of runs the ranges cut are intact.
+TEST(LoadFile, ReleaseKeepsWhatIsNotWholeRunsInTheRange) {
   constexpr std::size_t kRun = std::size_t{2} << 20;
   const tallowmere::testing::TempDir scratch;
-  const std::string bytes = patterned(3 * kRun + 123);
+  const std::string bytes = patterned(5 * kRun + 123);
+  const std::string_view want(bytes);
   const fs::path file = scratch.path() / "large";
   tallowmere::testing::WriteFileBytes(file, bytes);
   auto loaded = LoadFile(file.string());
   ASSERT_TRUE(loaded) << loaded.error();
-  loaded->Release(kRun - 1);  // less than a run: nothing goes
+  EXPECT_EQ(loaded->Release(0, kRun - 1), 0u);  // less than a run: nothing goes
   EXPECT_TRUE(loaded->view() == bytes);
-  loaded->Release(2 * kRun + 5);
-  loaded->Release(kRun);
+  EXPECT_EQ(loaded->Release(0, 2 * kRun + 5), 2 * kRun);
   EXPECT_EQ(loaded->view().size(), bytes.size());
-  EXPECT_TRUE(loaded->view().substr(2 * kRun) == std::string_view(bytes).substr(2 * kRun));
-  loaded->Release(bytes.size());  // the last, partial run stays
-  EXPECT_TRUE(loaded->view().substr(3 * kRun) == std::string_view(bytes).substr(3 * kRun));
+  EXPECT_TRUE(loaded->view().substr(2 * kRun) == want.substr(2 * kRun));
+  // A range from inside a run keeps that run: the reader before it may
+  // still be there.
+  EXPECT_EQ(loaded->Release(3 * kRun + 1, 5 * kRun - 1), 3 * kRun + 1);  // no whole run inside
+  EXPECT_EQ(loaded->Release(3 * kRun + 1, 5 * kRun + 5), 5 * kRun);
+  EXPECT_TRUE(loaded->view().substr(2 * kRun, 2 * kRun) == want.substr(2 * kRun, 2 * kRun));
+  EXPECT_EQ(loaded->Release(5 * kRun, bytes.size()), 5 * kRun);  // the last, partial run stays
+  EXPECT_TRUE(loaded->view().substr(5 * kRun) == want.substr(5 * kRun));
 }
 
 #ifndef _WIN32

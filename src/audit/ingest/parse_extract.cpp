@@ -123,24 +123,29 @@ base::Error faultError(CsvFault f, const Header& header, std::int64_t linesBefor
 // Told in steps this large, so that the count costs nothing beside the rows.
 constexpr std::size_t kProgressStep = std::size_t{1} << 20;
 
-// Tells the progress and passed how far one reader of the bytes has come, as
-// an offset into the whole input.
+using Passed = std::function<void(std::size_t, std::size_t)>;
+
+// Tells the progress and passed how far one reader of the bytes, which began
+// at offset from, has come, as an offset into the whole input.
 class Teller {
  public:
-  Teller(base::Progress* progress, const std::function<void(std::size_t)>* passed, std::size_t told)
-      : progress_(progress), passed_(passed != nullptr && *passed ? passed : nullptr), told_(told) {}
+  // Told up to told so far.
+  Teller(base::Progress* progress, const Passed* passed, std::size_t from, std::size_t told)
+      : progress_(progress), passed_(passed != nullptr && *passed ? passed : nullptr), from_(from), told_(told) {}
+  Teller(base::Progress* progress, const Passed* passed, std::size_t from) : Teller(progress, passed, from, from) {}
 
   bool Telling() const { return progress_ != nullptr || passed_ != nullptr; }
   std::size_t Told() const { return told_; }
   void Tell(std::size_t at) {
     if (progress_ != nullptr) progress_->Add(at - told_);
-    if (passed_ != nullptr) (*passed_)(at);
+    if (passed_ != nullptr) (*passed_)(from_, at);
     told_ = at;
   }
 
  private:
   base::Progress* progress_;
-  const std::function<void(std::size_t)>* passed_;
+  const Passed* passed_;
+  std::size_t from_;
   std::size_t told_;
 };
 
@@ -253,7 +258,7 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
 }  // namespace
 
 base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, base::Progress* progress,
-                                   const std::function<void(std::size_t)>& passed) {
+                                   const Passed& passed) {
   return ParseExtract(bytes, config, ParseOptions{.progress = progress, .passed = passed});
 }
 
@@ -306,15 +311,6 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
       case Ended::Stopped: break;
     }
   } else {
-    // The later part tells how far it has come only once the earlier one is
-    // done: until then the earlier one holds the bytes from its own offset on.
-    std::atomic<bool> earlierDone{false};
-    std::function<void(std::size_t)> laterPassed;
-    if (options.passed) {
-      laterPassed = [&](std::size_t at) {
-        if (earlierDone.load(std::memory_order_acquire)) options.passed(at);
-      };
-    }
     // Each part counts its own event rows, the later one on its thread, and
     // the list is reserved for both once both counts are known (below).
     const std::string_view laterBytes = bytes.substr(split);
@@ -328,7 +324,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
           laterHint.store(hint, std::memory_order_release);
           part.extract.Events.reserve(hint);
           base::CompactStringPool laterPool;  // the copies it lends outlive it
-          Teller laterTeller(options.progress, &laterPassed, skipped + split);
+          Teller laterTeller(options.progress, &options.passed, skipped + split);
           CsvReader laterCsv(laterBytes, delimiter);
           base::Status laterError;
           const Ended ended = readRows(laterCsv, skipped + split, laterTeller, *header, laterError, stop,
@@ -380,15 +376,14 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
       case Ended::Stopped: break;
     }
     if (teller.Telling()) teller.Tell(skipped + split);
-    earlierDone.store(true, std::memory_order_release);
     LaterPart part = later.Take();
     // Neither part reads the bytes again (what the join needs it copied), and
     // the join holds the later events twice for a moment.
-    if (options.passed) options.passed(whole);
+    if (options.passed) options.passed(skipped + split, whole);
     if (auto joined = join(part, csv.linesRead(), *header, width, *zone, refs, pool, extract); !joined) {
       return std::move(joined).takeError();
     }
-    teller = Teller(options.progress, &options.passed, part.told);
+    teller = Teller(options.progress, &options.passed, skipped + split, part.told);
   }
 
   if (auto checked = CheckExtractEnd(*zone, extract); !checked) return std::move(checked).takeError();

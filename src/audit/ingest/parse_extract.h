@@ -18,12 +18,14 @@ struct ParseOptions {
   // Its total is the size of the bytes and it counts the bytes read, a
   // mebibyte at a time; it must outlive the call.
   base::Progress* progress = nullptr;
-  // Each of those steps is told to it as well, as the offset into the bytes
-  // below which the parse reads nothing again (the extract's records hold
-  // copies of what they took), so that the caller may give that memory back.
-  // With the rows parsed on two threads, it is called from either, one
-  // call after the other, with rising offsets.
-  std::function<void(std::size_t offset)> passed;
+  // Each of those steps is told to it as well, as passed(from, offset): the
+  // parse reads nothing in [from, offset) of the bytes again (the extract's
+  // records hold copies of what they took), so that the caller may give that
+  // memory back. From is where the part of the rows told of begins: 0, or,
+  // with the rows parsed on two threads, the later part's first byte, where
+  // the earlier part ends. Each part's offsets rise; the later part calls
+  // from its own thread, at the same time as the earlier one.
+  std::function<void(std::size_t from, std::size_t offset)> passed;
   // Extract size from which the rows are parsed in two parts at once, the
   // later one on a second thread at this priority (base::RunPlan's
   // bytesToSplitParse says why); the extract, the errors and the counts are
@@ -41,6 +43,6 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
 // On one thread, with a progress and passed as in ParseOptions.
 base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
                                    base::Progress* progress = nullptr,
-                                   const std::function<void(std::size_t offset)>& passed = {});
+                                   const std::function<void(std::size_t from, std::size_t offset)>& passed = {});
 
 }  // namespace tallowmere::audit

@@ -79,12 +79,13 @@ class FileBytes {
 
   std::string_view view() const;
 
-  // Gives the memory of the bytes below offset below back to the system in
-  // whole runs of 2 MiB from the start, so the part of a run that below cuts
-  // stays; a later call with a lower offset does nothing. The bytes below
-  // offset must not be read again: they read as zeros on Linux and fault on
-  // Windows. One thread at a time.
-  void Release(std::size_t below);
+  // Gives the memory of the bytes in [from, below) back to the system in
+  // whole runs of 2 MiB from the start, so the parts of runs that from and
+  // below cut stay; returns the offset up to which it gave them back (from
+  // when it gave back none), from which the next release of what follows
+  // goes on. The bytes given back must not be read again: they read as zeros
+  // on Linux and fault on Windows. One thread at a time.
+  std::size_t Release(std::size_t from, std::size_t below);
 
  private:
   friend Result<FileBytes> LoadFile(const std::string& path);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -57,12 +59,13 @@ TEST(ParseExtract, ReadsACompleteExtract) {
   EXPECT_FALSE(r->Coverage.Complete);
 }
 
-// Every offset told is one the parse never reads below again: bytes there
+// Every range told is one the parse never reads again: bytes there
 // overwritten as soon as they are told (as if their memory went back) leave
-// every event as it was read, and the last offset is the end. The progress
-// counts the whole input, its byte order mark included; so it does with the
-// rows read in two parts.
-TEST(ParseExtract, ReadsNothingBelowTheOffsetsItTells) {
+// every event as it was read, and at the end the ranges cover the input. The
+// rows read in two parts tell two ranges, the later one from where the
+// earlier one ends, each rising. The progress counts the whole input, its
+// byte order mark included.
+TEST(ParseExtract, ReadsNothingInTheRangesItTells) {
   ExtractBuilder b;
   b.Receiver();
   constexpr int kEvents = 25000;  // a few mebibytes, so that several offsets are told
@@ -70,22 +73,31 @@ TEST(ParseExtract, ReadsNothingBelowTheOffsetsItTells) {
   const std::string built = "\xEF\xBB\xBF" + b.SetMeta("event_count", std::to_string(kEvents)).Build();
   for (const std::size_t split : {SIZE_MAX, std::size_t{0}}) {
     std::string bytes = built;
-    std::vector<std::size_t> told;
+    std::map<std::size_t, std::vector<std::size_t>> told;  // by where each part begins
+    std::mutex guard;  // the later part tells from its own thread
     base::Progress progress;
     ParseOptions options;
     options.progress = &progress;
-    options.passed = [&](std::size_t offset) {
-      std::fill(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(offset), 'X');
-      told.push_back(offset);
+    options.passed = [&](std::size_t from, std::size_t offset) {
+      const std::lock_guard lock(guard);
+      std::fill(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                'X');
+      told[from].push_back(offset);
     };
     options.bytesToSplit = split;
     auto r = ParseExtract(bytes, paris(), options);
     ASSERT_TRUE(r) << r.error();
     ASSERT_EQ(r->Events.size(), static_cast<std::size_t>(kEvents));
     for (int i = 0; i < kEvents; ++i) ASSERT_EQ(r->Events[i].Object.Name, "OBJ" + std::to_string(i)) << i;
-    ASSERT_GE(told.size(), 3u);
-    EXPECT_TRUE(std::is_sorted(told.begin(), told.end()));
-    EXPECT_EQ(told.back(), bytes.size());
+    ASSERT_EQ(told.size(), split == 0 ? 2u : 1u);
+    std::size_t covered = 0;
+    for (const auto& [from, offsets] : told) {
+      EXPECT_EQ(from, covered) << "a part begins where the one before ends";
+      EXPECT_GE(offsets.size(), 2u) << from;
+      EXPECT_TRUE(std::is_sorted(offsets.begin(), offsets.end())) << from;
+      covered = offsets.back();
+    }
+    EXPECT_EQ(covered, bytes.size());
     EXPECT_EQ(progress.Total(), bytes.size());
     EXPECT_EQ(progress.Done(), bytes.size());
   }

@@ -51,7 +51,6 @@ struct FileBytes::State {
   char* pages = nullptr;
   std::size_t taken = 0;     // the size of the pages
   std::size_t used = 0;      // the size of the bytes
-  std::size_t released = 0;  // the front given back, a multiple of kPageRun
 
   State() = default;
   State(const State&) = delete;
@@ -86,12 +85,13 @@ FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
 
 std::string_view FileBytes::view() const { return {state_->pages, state_->used}; }
 
-void FileBytes::Release(std::size_t below) {
+std::size_t FileBytes::Release(std::size_t from, std::size_t below) {
   State& s = *state_;
+  const std::size_t begin = (from + common::kPageRun - 1) / common::kPageRun * common::kPageRun;
   const std::size_t end = std::min(below, s.used) / common::kPageRun * common::kPageRun;
-  if (end <= s.released) return;
-  common::DiscardPages(s.pages + s.released, end - s.released);
-  s.released = end;
+  if (end <= begin) return from;
+  common::DiscardPages(s.pages + begin, end - begin);
+  return end;
 }
 
 Result<FileBytes> LoadFile(const std::string& path) {
