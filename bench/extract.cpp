@@ -41,8 +41,11 @@ BENCHMARK(BM_CsvReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_ParseExtract(benchmark::State& state) {
   const std::string& bytes = extractOf(200000, ',');
   const audit::Config config = GeneratedExtractConfig(ExtractGenOptions{});
+  // As a run reads it: in two parts at once from the plan's size on.
+  audit::ParseOptions asRun;
+  asRun.bytesToSplit = base::kRunPlan.bytesToSplitParse;
   for (auto _ : state) {
-    auto extract = audit::ParseExtract(bytes, config);
+    auto extract = audit::ParseExtract(bytes, config, asRun);
     if (!extract) state.SkipWithError(extract.error().c_str());
     benchmark::DoNotOptimize(extract);
     // A run frees the extract only at its end: freeing is not reading.

@@ -7,7 +7,15 @@ std::string_view severityText(Severity severity) {
   return severity == Severity::High ? texts::kHigh : texts::kMedium;
 }
 
-std::string findingEventRef(const Finding& f) { return f.Change ? eventRef(*f.Change->Event) : std::string(); }
+std::string findingEventRef(const Finding& f) {
+  std::string ref;
+  appendFindingEventRef(ref, f);
+  return ref;
+}
+
+void appendFindingEventRef(std::string& out, const Finding& f) {
+  if (f.Change) appendEventRef(out, *f.Change->Event);
+}
 
 std::string_view findingPerson(const Finding& f) { return f.Change ? std::string_view(f.Change->Person) : ""; }
 

@@ -210,6 +210,8 @@ struct Finding {
 std::string_view severityText(Severity severity);
 // "" for a finding about the coverage.
 std::string findingEventRef(const Finding& f);
+// The same text appended to out.
+void appendFindingEventRef(std::string& out, const Finding& f);
 std::string_view findingPerson(const Finding& f);
 std::string_view findingCommitRef(const Finding& f);
 std::string_view findingDetail(const Finding& f);

@@ -28,7 +28,7 @@ void FindingsCsv(const std::vector<audit::Finding>& findings, OutFile& to) {
       AppendCsvCell(out, f.Kind, false);
       AppendCsvCell(out, audit::severityText(f.Severity), false);
       cell.clear();
-      if (f.Change != nullptr) audit::appendEventRef(cell, *f.Change->Event);
+      audit::appendFindingEventRef(cell, f);
       AppendCsvCell(out, cell, false);
       cell.clear();
       AppendStamp(cell, audit::findingTime(f));

@@ -51,7 +51,7 @@ std::string SummaryJson(const audit::Report& report, const std::map<std::string,
   for (const audit::Section& section : report.Sections) {
     const std::span<const audit::EventResult> results = section.Events;
     for (std::size_t i = 0; i < results.size(); ++i) {
-      if (i + kRowsAhead < results.size()) __builtin_prefetch(&results[i + kRowsAhead].Event->Type);
+      PrefetchChangesAhead(results, i);
       events.Add(results[i].Event->Type.view());
     }
   }

@@ -257,11 +257,6 @@ base::Status join(LaterPart& part, std::int64_t linesBefore, const Header& heade
 
 }  // namespace
 
-base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, base::Progress* progress,
-                                   const Passed& passed) {
-  return ParseExtract(bytes, config, ParseOptions{.progress = progress, .passed = passed});
-}
-
 base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, const ParseOptions& options) {
   auto zone = base::LoadZone(config.SystemTimezone);
   if (!zone) return base::Fail("system_timezone: " + zone.error());

@@ -38,11 +38,6 @@ struct ParseOptions {
 // export fails as a whole with a message naming the line and the column, the
 // first such line of the file. Of the configuration only SystemTimezone is
 // used.
-base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, const ParseOptions& options);
-
-// On one thread, with a progress and passed as in ParseOptions.
-base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
-                                   base::Progress* progress = nullptr,
-                                   const std::function<void(std::size_t from, std::size_t offset)>& passed = {});
+base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config, const ParseOptions& options = {});
 
 }  // namespace tallowmere::audit
