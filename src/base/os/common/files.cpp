@@ -24,15 +24,26 @@ namespace tallowmere::base::os {
 
 namespace {
 
-// Opens the file and reads it whole into out, which grows as ReadWholeInto
-// asks.
+// Reads the whole file straight into out, a std::string or FileBytes::State
+// (data(), size(), and a resize() that keeps the bytes before the new size).
+// One byte beyond the size the system reported lets the read that finds the
+// end land in place, so a file of that size is never copied or moved; a file
+// that grew is read on, one that shrank ends where its bytes end.
 template <class Out>
 Status readWholeFile(const std::string& path, Out& out) {
   FileReader file;
   if (auto opened = file.Open(path); !opened) return opened;
-  auto read =
-      common::ReadWholeInto(out, file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
-  if (!read) return std::move(read).takeError();
+  const std::uint64_t expected = file.Size();
+  out.resize(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFilePieceBytes);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == out.size()) out.resize(out.size() + kFilePieceBytes);  // the file grew, or its size was unknown
+    Result<std::size_t> n = file.Read(out.data() + done, out.size() - done);  // at most a piece
+    if (!n) return std::move(n).takeError();
+    if (*n == 0) break;
+    done += *n;
+  }
+  out.resize(done);
   return {};
 }
 
