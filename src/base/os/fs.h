@@ -156,9 +156,6 @@ class NewFile {
   std::unique_ptr<State> state_;
 };
 
-// Creates the file new, as NewFile::Create, and writes all of bytes.
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode);
-
 // Renames from to to, failing when anything exists at to: it never replaces a
 // file or directory, an empty directory included. Where the platform offers
 // no such rename it fails rather than risk replacing.

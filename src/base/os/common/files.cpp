@@ -152,11 +152,4 @@ Status NewFile::Append(std::string_view bytes) {
 
 Status NewFile::Close() { return state_->close(); }
 
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  NewFile file;
-  if (auto created = file.Create(path, mode); !created) return created;
-  if (auto written = file.Append(bytes); !written) return written;
-  return file.Close();
-}
-
 }  // namespace tallowmere::base::os

@@ -11,7 +11,7 @@
 // What the POSIX and Windows file calls share: the form of their errors.
 // files.cpp also holds the calls of fs.h written once, over the platform's
 // FileReader and the file calls below (ReadFile, LoadFile, FileBytes,
-// NewFile, WriteNewFile). Internal to base/os.
+// NewFile). Internal to base/os.
 namespace tallowmere::base::os::common {
 
 // "<op> <path>: <reason>", the form of every file-system error; the platform
