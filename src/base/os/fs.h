@@ -49,8 +49,8 @@ class FileReader {
  public:
   FileReader();
   ~FileReader();
-  FileReader(FileReader&&) noexcept;
-  FileReader& operator=(FileReader&&) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
 
   // Opens an existing file, following symbolic links; a directory is
   // refused ("read <path>: is a directory"). Errors as ReadFile's. Call
@@ -75,7 +75,6 @@ class FileBytes {
   FileBytes();
   ~FileBytes();
   FileBytes(FileBytes&&) noexcept;
-  FileBytes& operator=(FileBytes&&) noexcept;
 
   std::string_view view() const;
 
@@ -135,7 +134,6 @@ class NewFile {
   NewFile();
   ~NewFile();
   NewFile(NewFile&&) noexcept;
-  NewFile& operator=(NewFile&&) noexcept;
 
   // Creates the file new (failing if anything, a symbolic link included,
   // already exists at path) with the given mode. Call once.

@@ -92,7 +92,6 @@ struct FileBytes::State {
 FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
 FileBytes::~FileBytes() = default;
 FileBytes::FileBytes(FileBytes&&) noexcept = default;
-FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
 
 std::string_view FileBytes::view() const { return {state_->pages, state_->used}; }
 
@@ -127,7 +126,6 @@ NewFile::~NewFile() {
   if (state_ && state_->file != common::kNoFile) (void)state_->close();
 }
 NewFile::NewFile(NewFile&&) noexcept = default;
-NewFile& NewFile::operator=(NewFile&&) noexcept = default;
 
 Status NewFile::Create(const std::string& path, unsigned mode) {
   state_->path = path;
