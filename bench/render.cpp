@@ -63,8 +63,15 @@ struct Fixture {
     dir = *made;
     extractPath = base::os::JoinPath(dir, "extract.csv");
     configPath = base::os::JoinPath(dir, "tallowmere.yaml");
-    if (auto w = base::os::WriteNewFile(extractPath, extractBytes, 0600); !w) error = w.error();
-    if (auto w = base::os::WriteNewFile(configPath, configYaml, 0600); !w) error = w.error();
+    auto write = [&](const std::string& path, std::string_view bytes) {
+      base::os::NewFile file;
+      base::Status written = file.Create(path, 0600);
+      if (written) written = file.Append(bytes);
+      if (written) written = file.Close();
+      if (!written) error = written.error();
+    };
+    write(extractPath, extractBytes);
+    write(configPath, configYaml);
     auto parsedConfig = audit::ParseConfig(configYaml);
     if (!parsedConfig) {
       error = "config: " + parsedConfig.error();

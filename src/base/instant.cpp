@@ -130,8 +130,6 @@ thread_local RecentDays recentDays;
 
 }  // namespace
 
-int Instant::OffsetSeconds() const { return zone_.lookup(timePoint(seconds_)).offset; }
-
 void AppendRfc3339(std::string& out, const Instant& t, bool withFraction) {
   const LocalDay& day = recentDays.of(t.zone(), t.unixSeconds());
   std::array<char, 64> text;

@@ -42,9 +42,6 @@ class Instant {
   // The same point in time, printed in another zone.
   Instant In(cctz::time_zone zone) const { return Instant(seconds_, nanos_, zone); }
 
-  // The zone's offset from UTC at this instant, in seconds.
-  int OffsetSeconds() const;
-
   friend bool operator==(const Instant& a, const Instant& b) {
     return a.seconds_ == b.seconds_ && a.nanos_ == b.nanos_;
   }

@@ -5,12 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "base/os/fs.h"
 #include "support/temp_dir.h"
 
 namespace tallowmere::base::os {
 namespace {
+
+// A new file holding bytes, made as the outputs are.
+Status writeNewFile(const std::string& path, std::string_view bytes) {
+  NewFile file;
+  if (auto created = file.Create(path, 0600); !created) return created;
+  if (auto written = file.Append(bytes); !written) return written;
+  return file.Close();
+}
 
 TEST(DeepPath, EveryFileCallWorksBeyond260Characters) {
   const tallowmere::testing::TempDir scratch;
@@ -25,8 +34,8 @@ TEST(DeepPath, EveryFileCallWorksBeyond260Characters) {
 
   ASSERT_TRUE(MkdirAll(deep, 0700));
   const std::string file = JoinPath(deep, "extract.csv");
-  ASSERT_TRUE(WriteNewFile(file, "journal", 0600));
-  EXPECT_FALSE(WriteNewFile(file, "again", 0600));
+  ASSERT_TRUE(writeNewFile(file, "journal"));
+  EXPECT_FALSE(writeNewFile(file, "again"));
   // The same file through "..", as a user may type it.
   const std::string roundabout = JoinPath(JoinPath(JoinPath(deep, ".."), last), "extract.csv");
   auto read = ReadFile(roundabout);
@@ -38,7 +47,7 @@ TEST(DeepPath, EveryFileCallWorksBeyond260Characters) {
 
   auto staged = MakeUniqueDir(deep, ".tallowmere-", 0700);
   ASSERT_TRUE(staged) << staged.error();
-  ASSERT_TRUE(WriteNewFile(JoinPath(*staged, "report.html"), "page", 0600));
+  ASSERT_TRUE(writeNewFile(JoinPath(*staged, "report.html"), "page"));
   const std::string out = JoinPath(deep, "out");
   ASSERT_TRUE(RenameNoReplace(*staged, out));
   auto entries = ListDirectory(deep);

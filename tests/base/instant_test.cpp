@@ -186,9 +186,9 @@ TEST(AppendRfc3339, KeptDatesOfSeveralZonesInTurn) {
 
 TEST(Instant, OffsetFollowsTheZoneRules) {
   const cctz::time_zone paris = ParisZone();
-  EXPECT_EQ(Instant(k20240301T10, 0, paris).OffsetSeconds(), 3600);
-  EXPECT_EQ(Instant(1719835200, 0, paris).OffsetSeconds(), 7200);  // 2024-07-01T12:00:00Z
-  EXPECT_EQ(Instant(k20240301T10, 0, cctz::utc_time_zone()).OffsetSeconds(), 0);
+  EXPECT_EQ(FormatRfc3339(Instant(k20240301T10, 0, paris), false), "2024-03-01T11:00:00+01:00");
+  EXPECT_EQ(FormatRfc3339(Instant(1719835200, 0, paris), false), "2024-07-01T14:00:00+02:00");
+  EXPECT_EQ(FormatRfc3339(Instant(k20240301T10, 0, cctz::utc_time_zone()), false), "2024-03-01T10:00:00Z");
 }
 
 }  // namespace

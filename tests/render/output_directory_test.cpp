@@ -365,7 +365,7 @@ TEST_F(WriteTest, NewFileNeverWritesThroughAnExistingName) {
     names.insert(names.end(), {"link", "dangling"});
   }
   for (const std::string& name : names) {
-    expectFailure(base::os::WriteNewFile(at(name), "evil", 0600), "open " + at(name), "file exists");
+    expectFailure(base::os::NewFile().Create(at(name), 0600), "open " + at(name), "file exists");
   }
   EXPECT_EQ(testing::ReadFileBytes(root_ / "victim"), "victim");
   EXPECT_TRUE(fs::is_empty(root_ / "folder"));

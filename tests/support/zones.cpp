@@ -14,4 +14,8 @@ cctz::time_zone Zone(std::string_view name) {
 
 cctz::time_zone ParisZone() { return Zone("Europe/Paris"); }
 
+int OffsetSeconds(const base::Instant& t) {
+  return t.zone().lookup(cctz::time_point<cctz::seconds>(cctz::seconds(t.unixSeconds()))).offset;
+}
+
 }  // namespace tallowmere::testing

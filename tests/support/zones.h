@@ -6,6 +6,8 @@
 
 #include <string_view>
 
+#include "base/instant.h"
+
 namespace tallowmere::testing {
 
 // The zone of an IANA name. An unknown name fails the running test and gives
@@ -16,5 +18,8 @@ cctz::time_zone Zone(std::string_view name);
 // winter and two in summer, so that offsets and daylight saving both show in
 // the texts.
 cctz::time_zone ParisZone();
+
+// The offset from UTC, in seconds, that t's zone has at t.
+int OffsetSeconds(const base::Instant& t);
 
 }  // namespace tallowmere::testing

@@ -49,8 +49,8 @@ class FileReader {
  public:
   FileReader();
   ~FileReader();
-  FileReader(FileReader&&) noexcept;
-  FileReader& operator=(FileReader&&) noexcept;
+  FileReader(const FileReader&) = delete;
+  FileReader& operator=(const FileReader&) = delete;
 
   // Opens an existing file, following symbolic links; a directory is
   // refused ("read <path>: is a directory"). Errors as ReadFile's. Call
@@ -75,7 +75,6 @@ class FileBytes {
   FileBytes();
   ~FileBytes();
   FileBytes(FileBytes&&) noexcept;
-  FileBytes& operator=(FileBytes&&) noexcept;
 
   std::string_view view() const;
 
@@ -135,7 +134,6 @@ class NewFile {
   NewFile();
   ~NewFile();
   NewFile(NewFile&&) noexcept;
-  NewFile& operator=(NewFile&&) noexcept;
 
   // Creates the file new (failing if anything, a symbolic link included,
   // already exists at path) with the given mode. Call once.
@@ -155,9 +153,6 @@ class NewFile {
   struct State;
   std::unique_ptr<State> state_;
 };
-
-// Creates the file new, as NewFile::Create, and writes all of bytes.
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Renames from to to, failing when anything exists at to: it never replaces a
 // file or directory, an empty directory included. Where the platform offers

@@ -45,9 +45,6 @@ namespace tallowmere::base::os {
 // a process started with it disabled.
 void HandleInterrupts();
 
-// Whether an interrupt has arrived; the clean-up is then ending the process.
-bool Interrupted();
-
 // Returns at once when no interrupt has arrived; otherwise waits until the
 // clean-up has ended the process, and so never returns. For main, after the
 // run and before it writes the run's lines: an interrupt often makes the run

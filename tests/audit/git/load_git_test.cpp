@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "git_fixture.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
@@ -80,7 +81,7 @@ TEST(LoadGit, LinearHistoryNewestFirstWithPathsDatesAndAddresses) {
   EXPECT_EQ(c[4].Paths, (std::vector<std::string>{"a.txt", "b.txt"}));
   EXPECT_EQ(stamp(c[4]), "2024-01-02T10:00:00+05:30");
   EXPECT_EQ(c[4].Timestamp.unixSeconds(), 1704169800);  // 2024-01-02T04:30:00Z
-  EXPECT_EQ(c[4].Timestamp.OffsetSeconds(), 19800);
+  EXPECT_EQ(tallowmere::testing::OffsetSeconds(c[4].Timestamp), 19800);
 
   for (const Commit& commit : c) EXPECT_FALSE(commit.AuthorAmbiguous) << commit.Hash;
 }

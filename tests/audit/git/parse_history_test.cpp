@@ -7,6 +7,7 @@
 #include "audit/git/commit_time.h"
 #include "audit/git/tree_entry.h"
 #include "support/text_edit.h"
+#include "support/zones.h"
 
 namespace tallowmere::audit {
 namespace {
@@ -156,7 +157,7 @@ TEST(CommitTime, OffsetsFractionsAndRanges) {
     ASSERT_TRUE(t.ok()) << g.in << ": " << t.error();
     EXPECT_EQ(t->unixSeconds(), g.unix) << g.in;
     EXPECT_EQ(t->nanos(), g.nanos) << g.in;
-    EXPECT_EQ(t->OffsetSeconds(), g.offset) << g.in;
+    EXPECT_EQ(tallowmere::testing::OffsetSeconds(*t), g.offset) << g.in;
     EXPECT_EQ(base::FormatRfc3339(*t, true), g.printed);
   }
   struct Bad {

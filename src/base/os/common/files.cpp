@@ -10,10 +10,7 @@
 namespace tallowmere::base::os::common {
 
 Error PathError(std::string_view op, std::string_view path, std::string_view reason) {
-  std::string message;
-  message.reserve(op.size() + path.size() + reason.size() + 3);
-  message.append(op).append(" ").append(path).append(": ").append(reason);
-  return Fail(std::move(message));
+  return Fail(std::string(op).append(" ").append(path).append(": ").append(reason));
 }
 
 }  // namespace tallowmere::base::os::common
@@ -24,15 +21,26 @@ namespace tallowmere::base::os {
 
 namespace {
 
-// Opens the file and reads it whole into out, which grows as ReadWholeInto
-// asks.
+// Reads the whole file straight into out, a std::string or FileBytes::State
+// (data(), size(), and a resize() that keeps the bytes before the new size).
+// One byte beyond the size the system reported lets the read that finds the
+// end land in place, so a file of that size is never copied or moved; a file
+// that grew is read on, one that shrank ends where its bytes end.
 template <class Out>
 Status readWholeFile(const std::string& path, Out& out) {
   FileReader file;
   if (auto opened = file.Open(path); !opened) return opened;
-  auto read =
-      common::ReadWholeInto(out, file.Size(), [&](char* into, std::size_t most) { return file.Read(into, most); });
-  if (!read) return std::move(read).takeError();
+  const std::uint64_t expected = file.Size();
+  out.resize(expected > 0 ? static_cast<std::size_t>(expected) + 1 : kFilePieceBytes);
+  std::size_t done = 0;
+  for (;;) {
+    if (done == out.size()) out.resize(out.size() + kFilePieceBytes);  // the file grew, or its size was unknown
+    Result<std::size_t> n = file.Read(out.data() + done, out.size() - done);  // at most a piece
+    if (!n) return std::move(n).takeError();
+    if (*n == 0) break;
+    done += *n;
+  }
+  out.resize(done);
   return {};
 }
 
@@ -81,7 +89,6 @@ struct FileBytes::State {
 FileBytes::FileBytes() : state_(std::make_unique<State>()) {}
 FileBytes::~FileBytes() = default;
 FileBytes::FileBytes(FileBytes&&) noexcept = default;
-FileBytes& FileBytes::operator=(FileBytes&&) noexcept = default;
 
 std::string_view FileBytes::view() const { return {state_->pages, state_->used}; }
 
@@ -116,7 +123,6 @@ NewFile::~NewFile() {
   if (state_ && state_->file != common::kNoFile) (void)state_->close();
 }
 NewFile::NewFile(NewFile&&) noexcept = default;
-NewFile& NewFile::operator=(NewFile&&) noexcept = default;
 
 Status NewFile::Create(const std::string& path, unsigned mode) {
   state_->path = path;
@@ -140,12 +146,5 @@ Status NewFile::Append(std::string_view bytes) {
 }
 
 Status NewFile::Close() { return state_->close(); }
-
-Status WriteNewFile(const std::string& path, std::string_view bytes, unsigned mode) {
-  NewFile file;
-  if (auto created = file.Create(path, mode); !created) return created;
-  if (auto written = file.Append(bytes); !written) return written;
-  return file.Close();
-}
 
 }  // namespace tallowmere::base::os

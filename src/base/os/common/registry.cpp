@@ -109,10 +109,8 @@ void DropChild(ChildProcess* child) { drop(registry().children, child); }
 
 namespace tallowmere::base::os {
 
-bool Interrupted() { return common::InterruptCause() != 0; }
-
 void SettleInterrupt() {
-  if (!Interrupted()) return;
+  if (common::InterruptCause() == 0) return;
   for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
 }
 

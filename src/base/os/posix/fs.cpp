@@ -36,10 +36,8 @@ struct FileReader::State {
 
 FileReader::FileReader() : state_(std::make_unique<State>()) {}
 FileReader::~FileReader() {
-  if (state_ && state_->fd >= 0) ::close(state_->fd);
+  if (state_->fd >= 0) ::close(state_->fd);
 }
-FileReader::FileReader(FileReader&&) noexcept = default;
-FileReader& FileReader::operator=(FileReader&&) noexcept = default;
 
 Status FileReader::Open(const std::string& path) {
   state_->path = path;
@@ -139,10 +137,6 @@ std::string ParentDir(const std::string& path) {
   while (start > 0 && path[start - 1] != '/') --start;
   return start > 1 ? path.substr(0, start - 1) : std::string();
 }
-
-}  // namespace common
-
-namespace common {
 
 Result<std::intptr_t> CreateNewFile(const std::string& path, unsigned mode) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode));

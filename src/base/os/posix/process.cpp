@@ -223,52 +223,38 @@ ssize_t writeWithoutSigpipe(int fd, const char* data, std::size_t size) {
 // Hands the pipe as much queued input as it takes without waiting. A child
 // that no longer reads loses the rest: its output and exit tell the story.
 void ChildProcess::State::sendSome() {
-  State& s = *this;
-  while (s.in.get() >= 0 && s.sent < s.pending.size()) {
-    const ssize_t n = writeWithoutSigpipe(s.in.get(), s.pending.data() + s.sent, s.pending.size() - s.sent);
+  while (in.get() >= 0 && sent < pending.size()) {
+    const ssize_t n = writeWithoutSigpipe(in.get(), pending.data() + sent, pending.size() - sent);
     if (n < 0) {
       if (errno == EAGAIN || errno == EWOULDBLOCK) return;
-      s.pending.clear();
-      s.sent = 0;
-      s.in.reset();
+      pending.clear();
+      sent = 0;
+      in.reset();
       return;
     }
-    s.sent += static_cast<std::size_t>(n);
+    sent += static_cast<std::size_t>(n);
   }
-  if (s.sent == s.pending.size()) {
-    s.pending.clear();
-    s.sent = 0;
-  } else if (s.sent >= kReadChunk) {
-    s.pending.erase(0, s.sent);  // a long stream keeps only what is still to go
-    s.sent = 0;
+  if (sent == pending.size()) {
+    pending.clear();
+    sent = 0;
+  } else if (sent >= kReadChunk) {
+    pending.erase(0, sent);  // a long stream keeps only what is still to go
+    sent = 0;
   }
   closeInputIfDone();
 }
 
 // One round of waiting on the child: sends queued input, keeps the tail of
-// standard error and appends what standard output has to `out`.
+// standard error and appends what standard output has to `sink`. poll passes
+// over an entry whose descriptor is negative: a closed pipe, or standard
+// input with nothing queued.
 void ChildProcess::State::pumpOnce(std::string& sink) {
-  State& s = *this;
-  pollfd fds[3];
-  nfds_t n = 0;
-  int inIdx = -1, outIdx = -1, errIdx = -1;
-  if (s.in.get() >= 0 && s.sent < s.pending.size()) {
-    inIdx = static_cast<int>(n);
-    fds[n++] = pollfd{s.in.get(), POLLOUT, 0};
-  }
-  if (s.out.get() >= 0) {
-    outIdx = static_cast<int>(n);
-    fds[n++] = pollfd{s.out.get(), POLLIN, 0};
-  }
-  if (s.err.get() >= 0) {
-    errIdx = static_cast<int>(n);
-    fds[n++] = pollfd{s.err.get(), POLLIN, 0};
-  }
-  if (n == 0) return;
-  if (::poll(fds, n, -1) < 0) return;  // EINTR: the caller comes round again
-  if (inIdx >= 0 && fds[inIdx].revents != 0) sendSome();
-  if (errIdx >= 0 && fds[errIdx].revents != 0 && !drain(s.err.get(), s.errorTail, kErrorTail)) s.err.reset();
-  if (outIdx >= 0 && fds[outIdx].revents != 0 && !drain(s.out.get(), sink, 0)) s.out.reset();
+  pollfd fds[3] = {{sent < pending.size() ? in.get() : -1, POLLOUT, 0}, {err.get(), POLLIN, 0}, {out.get(), POLLIN, 0}};
+  if (fds[0].fd < 0 && fds[1].fd < 0 && fds[2].fd < 0) return;
+  if (::poll(fds, 3, -1) < 0) return;  // EINTR: the caller comes round again
+  if (fds[0].revents != 0) sendSome();
+  if (fds[1].revents != 0 && !drain(err.get(), errorTail, kErrorTail)) err.reset();
+  if (fds[2].revents != 0 && !drain(out.get(), sink, 0)) out.reset();
 }
 
 ChildProcess::ChildProcess() : state_(std::make_unique<State>()) {}

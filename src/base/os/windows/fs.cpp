@@ -90,8 +90,6 @@ struct FileReader::State {
 
 FileReader::FileReader() : state_(std::make_unique<State>()) {}
 FileReader::~FileReader() = default;
-FileReader::FileReader(FileReader&&) noexcept = default;
-FileReader& FileReader::operator=(FileReader&&) noexcept = default;
 
 Status FileReader::Open(const std::string& path) {
   state_->path = path;
@@ -206,10 +204,6 @@ std::string ParentDir(const std::string& path) {
   if (parent.size() == 2 && parent[1] == ':') parent += '\\';
   return parent;
 }
-
-}  // namespace common
-
-namespace common {
 
 Result<std::intptr_t> CreateNewFile(const std::string& path, unsigned mode) {
   const DWORD attrs = (mode & 0200) != 0 ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_READONLY;
