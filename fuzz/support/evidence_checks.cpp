@@ -7,10 +7,10 @@
 #include <set>
 
 #include "base/digest.h"
+#include "base/instant.h"
 #include "render/generate.h"
 #include "render/memory_output.h"
 #include "render/report_css.h"
-#include "render/stamp.h"
 #include "support/html_tokens.h"
 #include "support/strict_json.h"
 #include "support/utf8_text.h"
@@ -349,7 +349,7 @@ std::string CheckFindingsCsv(const Report& report, std::string_view csv) {
     std::vector<std::string> cells = {std::string(f.Kind),
                                       std::string(audit::severityText(f.Severity)),
                                       audit::findingEventRef(f),
-                                      t.IsZero() ? std::string() : render::stamp(t),
+                                      t.IsZero() ? std::string() : base::FormatRfc3339(t, true),
                                       o.Library.str(),
                                       o.Name.str(),
                                       o.Type.str(),

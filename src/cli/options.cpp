@@ -52,19 +52,8 @@ std::optional<bool> switchValue(std::string_view v) {
   return std::nullopt;
 }
 
-ParseOutcome fail(const OptionSet& set, std::ostream& err, const std::string& line) {
-  err << line << '\n';
-  PrintOptionList(set, err);
-  return ParseOutcome::Failed;
-}
-
-}  // namespace
-
-const OptionSet kReportOptions{"report", kReport};
-const OptionSet kVerifyOptions{"verify", kVerify};
-const OptionSet kSampleOptions{"sample", kSample};
-
-void PrintOptionList(const OptionSet& set, std::ostream& out) {
+// "Usage of <command>:" and the two-line entry of each option.
+void printOptionList(const OptionSet& set, std::ostream& out) {
   const Options defaults;
   out << "Usage of " << set.command << ":\n";
   for (const auto& o : set.options) {
@@ -79,6 +68,18 @@ void PrintOptionList(const OptionSet& set, std::ostream& out) {
     out << '\n';
   }
 }
+
+ParseOutcome fail(const OptionSet& set, std::ostream& err, const std::string& line) {
+  err << line << '\n';
+  printOptionList(set, err);
+  return ParseOutcome::Failed;
+}
+
+}  // namespace
+
+const OptionSet kReportOptions{"report", kReport};
+const OptionSet kVerifyOptions{"verify", kVerify};
+const OptionSet kSampleOptions{"sample", kSample};
 
 ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& args, Options& options,
                           std::ostream& err) {
@@ -107,7 +108,7 @@ ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& 
     const OptionSpec* option = findOption(set, name);
     if (option == nullptr) {
       if (name == "h" || name == "help") {
-        PrintOptionList(set, err);
+        printOptionList(set, err);
         return ParseOutcome::Failed;
       }
       return fail(set, err, "flag provided but not defined: -" + std::string(name));

@@ -58,7 +58,4 @@ enum class ParseOutcome { Ok, Failed };
 ParseOutcome ParseOptions(const OptionSet& set, const std::vector<std::string>& args, Options& options,
                           std::ostream& err);
 
-// "Usage of <command>:" and the two-line entry of each option.
-void PrintOptionList(const OptionSet& set, std::ostream& out);
-
 }  // namespace tallowmere::cli

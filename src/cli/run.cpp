@@ -23,11 +23,6 @@ int FailWith(std::ostream& err, const std::string& line) {
   return kFailed;
 }
 
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-  StageTable stages;
-  return run(args, out, err, stages);
-}
-
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, StageTable& stages) {
   if (args.size() == 1 && args[0] == "--version") {
     out << "tallowmere " << kBuildRevision << '\n';

@@ -12,6 +12,5 @@ namespace tallowmere::cli {
 // output streams, and returns the exit status (0 or 2). Its stages are
 // marked in `stages`, which the caller may read while it runs and after.
 int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err, StageTable& stages);
-int run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace tallowmere::cli

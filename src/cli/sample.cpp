@@ -22,15 +22,6 @@ namespace {
 
 constexpr std::array<std::string_view, 2> kSampleFiles = {"sample.csv", "sample.json"};
 
-bool validUtf8(std::string_view s) {
-  while (!s.empty()) {
-    const base::DecodedRune r = base::DecodeRune(s);
-    if (!r.valid) return false;
-    s.remove_prefix(r.size);
-  }
-  return true;
-}
-
 // The options as a request, or the line that refuses them.
 base::Result<render::SampleRequest> requestOf(const Options& opts) {
   render::SampleRequest r;
@@ -42,7 +33,7 @@ base::Result<render::SampleRequest> requestOf(const Options& opts) {
     return base::Fail(ErrorLine("--size must be a whole number of at least 1, not " + base::Quote(size)));
   }
   r.size = n;
-  if (!validUtf8(opts.seed)) return base::Fail(ErrorLine("--seed is not valid UTF-8 text"));
+  if (!base::IsValidUtf8(opts.seed)) return base::Fail(ErrorLine("--seed is not valid UTF-8 text"));
   r.seed = opts.seed;
   if (opts.per == "application") {
     r.per = render::SampleRequest::Per::Application;

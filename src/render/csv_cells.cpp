@@ -61,16 +61,6 @@ void appendField(std::string& out, std::string_view field, bool guard) {
 
 }  // namespace
 
-std::string CsvField(std::string_view field) {
-  std::string out;
-  appendField(out, field, false);
-  return out;
-}
-
-std::string GuardCell(std::string_view cell) {
-  return guarded(cell) ? "'" + std::string(cell) : std::string(cell);
-}
-
 void AppendCsvHeader(std::string& out, std::span<const std::string_view> names) {
   for (std::size_t i = 0; i < names.size(); ++i) {
     appendField(out, names[i], false);

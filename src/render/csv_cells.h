@@ -6,17 +6,12 @@
 
 // The CSV rules of the evidence files (findings.csv, changes.csv): fields
 // separated by commas, every record ended by a single LF, and every cell of
-// a data row behind the spreadsheet formula guard.
+// a data row behind the spreadsheet formula guard. A field is quoted when it
+// holds a comma, quote, LF or CR, when it begins with white space, or when it
+// is exactly "\." (a line some database loaders read as end of data); empty
+// stays empty. The guard puts an apostrophe in front of a cell whose first
+// byte is = + - @ or tab.
 namespace tallowmere::render {
-
-// One CSV field as it reaches the file: quoted when it holds a comma, quote,
-// LF or CR, when it begins with white space, or when it is exactly "\." (a
-// line some database loaders read as end of data); empty stays empty.
-std::string CsvField(std::string_view field);
-
-// A cell of a data row with the spreadsheet formula guard applied: a cell
-// whose first byte is = + - @ or tab gets an apostrophe in front.
-std::string GuardCell(std::string_view cell);
 
 // Appends the header record: the names as fields, unguarded.
 void AppendCsvHeader(std::string& out, std::span<const std::string_view> names);

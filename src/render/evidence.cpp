@@ -62,7 +62,7 @@ base::Result<Evidence> OpenEvidence(const std::string& directory) {
   } else if (holdsChanges) {
     return base::Fail(notEvidence + "it holds " + changes + ", which its manifest does not list");
   }
-  return Evidence{directory, std::move(*manifest), base::digest(*bytes)};
+  return Evidence{std::move(*manifest), base::digest(*bytes)};
 }
 
 }  // namespace tallowmere::render

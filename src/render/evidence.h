@@ -11,7 +11,6 @@ namespace tallowmere::render {
 // this tool publishes: exactly its files (the four, and changes.csv exactly
 // when the manifest lists it), and its own manifest.
 struct Evidence {
-  std::string directory;  // as given
   ManifestRecord manifest;
   std::string manifestDigest;  // SHA-256 of manifest.json as read
 };

@@ -54,9 +54,8 @@ base::Status EvidenceComparison::readEvidence(File& f, std::size_t most) {
 void EvidenceComparison::markDifference(File& f, std::size_t atMade, std::string_view made, std::size_t gotEvidence) {
   f.differs = true;
   FileDifference& d = f.result.difference;
-  d.offset = f.offset + atMade;
   d.line = f.line;
-  d.column = d.offset - f.lineOffset + 1;
+  d.column = f.offset + atMade - f.lineOffset + 1;
   d.evidenceLine = f.lineStart;
   d.madeLine = f.lineStart;
   d.evidenceEnded = atMade == gotEvidence;

@@ -13,8 +13,7 @@ namespace tallowmere::render {
 // Where one made file and its evidence file first part, and what each holds
 // there.
 struct FileDifference {
-  std::uint64_t offset = 0;  // bytes before the first that differs
-  std::uint64_t line = 1;    // the line it is on, counted from 1
+  std::uint64_t line = 1;    // the line of the first byte that differs, counted from 1
   std::uint64_t column = 1;  // its byte in that line, counted from 1
   // That line on each side from its start, cut at kShownLineBytes; a side
   // that has ended there shows what it had of the line.

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "audit/records.h"
-#include "render/csv_cells.h"
 #include "render/out_file.h"
 
 namespace tallowmere::render {

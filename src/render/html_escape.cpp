@@ -37,10 +37,4 @@ void detail::AppendEscapedRest(std::string& out, std::string_view s) {
   }
 }
 
-std::string EscapeHtml(std::string_view s) {
-  std::string out;
-  AppendEscaped(out, s);
-  return out;
-}
-
 }  // namespace tallowmere::render

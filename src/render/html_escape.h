@@ -27,6 +27,4 @@ inline void AppendEscaped(std::string& out, std::string_view s) {
   if (run != s.size()) detail::AppendEscapedRest(out, s.substr(run));
 }
 
-std::string EscapeHtml(std::string_view s);
-
 }  // namespace tallowmere::render

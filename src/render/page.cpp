@@ -51,7 +51,7 @@ class Page {
   Page& v(std::int64_t n) { return v(std::to_string(n)); }
   Page& v(std::size_t n) { return v(std::to_string(n)); }
   Page& v(double d) { return v(FormatShortest(d)); }
-  // A time as stamp gives it.
+  // A time as AppendStamp gives it.
   Page& v(const base::Instant& t) {
     made_.clear();
     AppendStamp(made_, t);

@@ -2,12 +2,6 @@
 
 namespace tallowmere::render {
 
-std::string PageStatus(const audit::Report& report) {
-  if (!report.Coverage.Complete) return "bad";
-  if (!report.Findings.empty()) return "warn";
-  return "ok";
-}
-
 std::vector<Segment> TimelineSegments(const audit::Coverage& coverage, double windowSeconds) {
   const base::Instant& start = coverage.Window.Start;
   const auto percent = [&](const base::Instant& t) { return (t - start).Seconds() * 100 / windowSeconds; };
@@ -25,7 +19,7 @@ std::vector<Segment> TimelineSegments(const audit::Coverage& coverage, double wi
 
 PageData BuildPageData(const audit::Report& report, double windowSeconds) {
   PageData data;
-  data.Status = PageStatus(report);
+  data.Status = !report.Coverage.Complete ? "bad" : !report.Findings.empty() ? "warn" : "ok";
   for (const audit::Finding& f : report.Findings) {
     if (f.Severity == audit::Severity::High) {
       ++data.High;

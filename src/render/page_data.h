@@ -17,15 +17,13 @@ struct Segment {
 
 // What the page shows beyond the report itself.
 struct PageData {
-  std::string Status;  // "ok", "warn" or "bad"
+  // "bad" for incomplete coverage whatever the findings, "warn" for complete
+  // coverage with findings, "ok" otherwise.
+  std::string Status;
   std::int64_t High = 0;
   std::int64_t Medium = 0;
   std::vector<Segment> Segments;
 };
-
-// "bad" for incomplete coverage whatever the findings, "warn" for complete
-// coverage with findings, "ok" otherwise.
-std::string PageStatus(const audit::Report& report);
 
 // Bars left to right: covered stretches around the gaps, which arrive in time
 // order, without overlaps and inside the window. Nothing is rounded: x and

@@ -5,12 +5,6 @@
 
 namespace tallowmere::render {
 
-std::string stamp(const base::Instant& t) {
-  std::string out;
-  AppendStamp(out, t);
-  return out;
-}
-
 void AppendStamp(std::string& out, const base::Instant& t) {
   if (!t.IsZero()) base::AppendRfc3339(out, t, true);
 }

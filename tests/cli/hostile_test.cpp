@@ -397,7 +397,9 @@ TEST(Hostile, MarkupAndFormulasInEveryTextThatReachesAnOutput) {
     expectInertOutputs(run, benign);
     // The text did reach the outputs, only inert.
     const std::string& page = run.files.at("report.html");
-    EXPECT_NE(page.find(render::EscapeHtml(pay)), std::string::npos) << pay;
+    std::string escaped;
+    render::AppendEscaped(escaped, pay);
+    EXPECT_NE(page.find(escaped), std::string::npos) << pay;
     const std::vector<std::string> cells2 = expectGuardedCsv(run.files.at("findings.csv"));
     if (std::string("=+-@\t").find(pay[0]) != std::string::npos) {
       EXPECT_NE(std::find(cells2.begin(), cells2.end(), "'" + pay), cells2.end()) << pay;

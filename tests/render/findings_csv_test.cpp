@@ -5,6 +5,7 @@
 #include <deque>
 
 #include "base/zone.h"
+#include "render/csv_cells.h"
 #include "generated.h"
 #include "support/zones.h"
 
@@ -110,28 +111,33 @@ TEST(FindingsCsv, FormulaGuardAndQuotingInEveryColumn) {
   }
 }
 
+// One data cell as it reaches the file, without the comma or LF after it.
+std::string cellOf(std::string_view cell) {
+  std::string out;
+  AppendCsvCell(out, cell, true);
+  out.pop_back();
+  return out;
+}
+
 // As the page's escaping: a byte that calls for quotes is found wherever it
 // stands in a long field, and a long field without one is left as it is.
-TEST(CsvField, FindsTheByteThatCallsForQuotesAnywhereInALongField) {
+TEST(AppendCsvCell, FindsTheByteThatCallsForQuotesAnywhereInALongField) {
   for (std::size_t size = 1; size <= 49; ++size) {
     const std::string clean(size, 'a');
-    EXPECT_EQ(CsvField(clean), clean);
+    EXPECT_EQ(cellOf(clean), clean);
     for (std::size_t at = 0; at < size; ++at) {
       for (const char c : {',', '\r', '\n', ';', '\'', '\0'}) {
         const std::string in = clean.substr(0, at) + c + clean.substr(at + 1);
         const bool quoted = c == ',' || c == '\r' || c == '\n';
-        EXPECT_EQ(CsvField(in), quoted ? '"' + in + '"' : in) << size << " " << at << " " << int{c};
+        EXPECT_EQ(cellOf(in), quoted ? '"' + in + '"' : in) << size << " " << at << " " << int{c};
       }
       const std::string quote = clean.substr(0, at) + '"' + clean.substr(at + 1);
-      EXPECT_EQ(CsvField(quote), '"' + clean.substr(0, at) + "\"\"" + clean.substr(at + 1) + '"') << size << " " << at;
+      EXPECT_EQ(cellOf(quote), '"' + clean.substr(0, at) + "\"\"" + clean.substr(at + 1) + '"') << size << " " << at;
     }
   }
 }
 
-TEST(CsvField, EmptyIsNothing) {
-  EXPECT_EQ(CsvField(""), "");
-  EXPECT_EQ(GuardCell(""), "");
-}
+TEST(AppendCsvCell, EmptyIsNothing) { EXPECT_EQ(cellOf(""), ""); }
 
 }  // namespace
 }  // namespace tallowmere::render

@@ -11,7 +11,19 @@
 namespace tallowmere::render {
 namespace {
 
-TEST(EscapeHtml, EscapesMarkupQuotesPlusAndNul) {
+std::string escaped(std::string_view s) {
+  std::string out;
+  AppendEscaped(out, s);
+  return out;
+}
+
+std::string stamp(const base::Instant& t) {
+  std::string out;
+  AppendStamp(out, t);
+  return out;
+}
+
+TEST(AppendEscaped, EscapesMarkupQuotesPlusAndNul) {
   struct Case {
     std::string in;
     std::string want;
@@ -30,13 +42,13 @@ TEST(EscapeHtml, EscapesMarkupQuotesPlusAndNul) {
       {"\xE2\x86", "\xEF\xBF\xBD\xEF\xBF\xBD"},
       {"\xC0\xBC", "\xEF\xBF\xBD\xEF\xBF\xBD"},
   };
-  for (const auto& c : cases) EXPECT_EQ(EscapeHtml(c.in), c.want) << c.in;
+  for (const auto& c : cases) EXPECT_EQ(escaped(c.in), c.want) << c.in;
 }
 
 // Values are looked at sixteen bytes at a time from sixteen bytes up: a byte
 // that needs work is found wherever it stands, at the edges of each sixteen
 // and in the last, overlapping ones, and so is the end of a clean value.
-TEST(EscapeHtml, FindsTheByteThatNeedsWorkAnywhereInALongValue) {
+TEST(AppendEscaped, FindsTheByteThatNeedsWorkAnywhereInALongValue) {
   struct Case {
     std::string in;
     std::string want;
@@ -47,12 +59,12 @@ TEST(EscapeHtml, FindsTheByteThatNeedsWorkAnywhereInALongValue) {
   };
   for (std::size_t size = 1; size <= 49; ++size) {
     const std::string clean(size, 'a');
-    EXPECT_EQ(EscapeHtml(clean), clean);
+    EXPECT_EQ(escaped(clean), clean);
     for (std::size_t at = 0; at < size; ++at) {
       for (const Case& m : marks) {
         const std::string in = clean.substr(0, at) + m.in + clean.substr(at + 1);
         const std::string want = clean.substr(0, at) + m.want + clean.substr(at + 1);
-        EXPECT_EQ(EscapeHtml(in), want) << size << " " << at;
+        EXPECT_EQ(escaped(in), want) << size << " " << at;
       }
     }
   }
@@ -90,7 +102,7 @@ TEST(FormatShortest, PrintsShortestRoundTripInGeneralStyle) {
   for (const auto& c : cases) EXPECT_EQ(FormatShortest(c.in), c.want) << c.want;
 }
 
-TEST(Stamp, PrintsInTheZoneTheTimeCarries) {
+TEST(AppendStamp, PrintsInTheZoneTheTimeCarries) {
   const auto paris = base::LoadZone("Europe/Paris");
   const auto newYork = base::LoadZone("America/New_York");
   ASSERT_TRUE(paris.ok() && newYork.ok());

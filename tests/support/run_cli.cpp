@@ -9,8 +9,9 @@ namespace tallowmere::testing {
 RunResult RunCli(const std::vector<std::string>& args) {
   std::ostringstream out;
   std::ostringstream err;
+  cli::StageTable stages;
   RunResult r;
-  r.status = cli::run(args, out, err);
+  r.status = cli::run(args, out, err, stages);
   r.out = out.str();
   r.err = err.str();
   return r;
