@@ -40,8 +40,8 @@ class EventAttribution {
  private:
   const LookupTables& tables_;
   Report& report_;
-  const EventOrder order_;
-  std::vector<Change> changes_;  // by position in order_
+  const std::vector<const AuditEvent*> order_;  // the events in eventOrder
+  std::vector<Change> changes_;                  // by position in order_
 };
 
 }  // namespace tallowmere::audit
