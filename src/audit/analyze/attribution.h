@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "audit/analyze/commit_index.h"
-#include "audit/analyze/event_order.h"
 #include "audit/analyze/lookup_tables.h"
 #include "audit/records.h"
 
