@@ -26,7 +26,7 @@ void BM_AnalyzeWithGit(benchmark::State& state) {
   const AnalyzeInputs& in = inputs();
   std::size_t findings = 0;
   for (auto _ : state) {
-    auto report = tallowmere::audit::Analyze(in.extract, in.commits, true, in.config);
+    auto report = tallowmere::audit::Analysis(in.extract, true, in.config).Finish(in.commits);
     findings = report.Findings.size();
     benchmark::DoNotOptimize(report);
     // Freeing the report is the caller's cost, not the analysis's. That
@@ -47,7 +47,7 @@ BENCHMARK(BM_AnalyzeWithGit)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 void BM_AnalyzeWithoutGit(benchmark::State& state) {
   const AnalyzeInputs& in = inputs();
   for (auto _ : state) {
-    auto report = tallowmere::audit::Analyze(in.extract, {}, false, in.config);
+    auto report = tallowmere::audit::Analysis(in.extract, false, in.config).Finish({});
     benchmark::DoNotOptimize(report);
     state.PauseTiming();
     report = {};

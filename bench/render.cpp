@@ -84,7 +84,7 @@ struct Fixture {
       return;
     }
     extract = std::move(*parsed);
-    report = audit::Analyze(extract, {}, false, config);
+    report = audit::Analysis(extract, false, config).Finish({});
   }
   ~Fixture() {
     if (!dir.empty()) (void)base::os::RemoveAll(dir);

@@ -101,7 +101,7 @@ std::unique_ptr<Run> pipeline(const fuzz::EvidenceInput& parts) {
   if (!extract) return nullptr;
   run->extract = std::move(*extract);
   if (parts.gitFlag) readHistory(parts.git, run->head, run->commits);
-  run->report = audit::Analyze(run->extract, run->commits, parts.gitFlag, run->config);
+  run->report = audit::Analysis(run->extract, parts.gitFlag, run->config).Finish(run->commits);
   // The driver's Generate, into memory instead of a new directory.
   render::MemoryOutput files;
   const render::InputDigests inputs{base::digest(parts.extract), base::digest(parts.config)};

@@ -29,7 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < extract->Events.size(); ++i) {
       const auto& a = extract->Events[i];
       const auto& b = split->Events[i];
-      if (eventRef(a) != eventRef(b) || a.Timestamp.unixSeconds() != b.Timestamp.unixSeconds()) __builtin_trap();
+      if (a.ReceiverLibrary != b.ReceiverLibrary || a.ReceiverName != b.ReceiverName || a.Sequence != b.Sequence ||
+          a.Timestamp.unixSeconds() != b.Timestamp.unixSeconds()) __builtin_trap();
     }
   }
   if (extract) {

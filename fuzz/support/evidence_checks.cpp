@@ -348,7 +348,11 @@ std::string CheckFindingsCsv(const Report& report, std::string_view csv) {
     const audit::Object& o = audit::findingObject(f);
     std::vector<std::string> cells = {std::string(f.Kind),
                                       std::string(audit::severityText(f.Severity)),
-                                      audit::findingEventRef(f),
+                                      [&] {
+                                        std::string ref;
+                                        audit::appendFindingEventRef(ref, f);
+                                        return ref;
+                                      }(),
                                       t.IsZero() ? std::string() : base::FormatRfc3339(t, true),
                                       o.Library.str(),
                                       o.Name.str(),

@@ -7,12 +7,6 @@ std::string_view severityText(Severity severity) {
   return severity == Severity::High ? texts::kHigh : texts::kMedium;
 }
 
-std::string findingEventRef(const Finding& f) {
-  std::string ref;
-  appendFindingEventRef(ref, f);
-  return ref;
-}
-
 void appendFindingEventRef(std::string& out, const Finding& f) {
   if (f.Change) appendEventRef(out, *f.Change->Event);
 }

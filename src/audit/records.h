@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -88,15 +89,18 @@ struct AuditEvent {
   CompactString ReceiverName;
 };
 
-// ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
-std::string eventRef(const AuditEvent& e);
-// The same text appended to out.
+// Appends ReceiverLibrary "/" ReceiverName "/" Sequence, exactly as exported.
 inline void appendEventRef(std::string& out, const AuditEvent& e) {
   out += e.ReceiverLibrary;
   out += '/';
   out += e.ReceiverName;
   out += '/';
   out += e.Sequence;
+}
+// The same text as its pieces, for the comparisons that do not build it.
+using EventRefPieces = std::array<std::string_view, 5>;
+inline EventRefPieces eventRefPieces(std::string_view library, std::string_view name, std::string_view sequence) {
+  return {library, "/", name, "/", sequence};
 }
 
 struct ObjectAudit {
@@ -208,9 +212,8 @@ struct Finding {
 };
 
 std::string_view severityText(Severity severity);
-// "" for a finding about the coverage.
-std::string findingEventRef(const Finding& f);
-// The same text appended to out.
+// Appends the change's event reference; nothing for a finding about the
+// coverage.
 void appendFindingEventRef(std::string& out, const Finding& f);
 std::string_view findingPerson(const Finding& f);
 std::string_view findingCommitRef(const Finding& f);

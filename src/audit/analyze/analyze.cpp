@@ -41,9 +41,4 @@ Report Analysis::Finish(const std::vector<Commit>& commits) {
   return std::move(report_);
 }
 
-Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config) {
-  Analysis analysis(extract, gitFlag, config);
-  return analysis.Finish(commits);
-}
-
 }  // namespace tallowmere::audit

@@ -31,7 +31,4 @@ class Analysis {
   EventAttribution attribution_;
 };
 
-// Both steps at once.
-Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config);
-
 }  // namespace tallowmere::audit

@@ -108,14 +108,13 @@ void raiseAll(std::uint8_t r, const EventResult& result, FindingCursor& to) {
 }  // namespace
 
 EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const LookupTables& tables, Report& report)
-    : tables_(tables), report_(report), order_(events) {
-  const auto& entries = order_.entries();
+    : tables_(tables), report_(report), order_(eventOrder(events)) {
   // Every change is placed first, so that every section is sized once and
   // its results stay where they are: the findings point at them.
-  changes_.resize(entries.size());
+  changes_.resize(order_.size());
   std::vector<std::uint32_t> perSection(report.Sections.size(), 0);
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    const AuditEvent& e = *entries[i].event;
+  for (std::size_t i = 0; i < order_.size(); ++i) {
+    const AuditEvent& e = *order_[i];
     const std::ptrdiff_t app = applicationOf(tables, e);
     if (app < 0) continue;  // outside production: not part of the report at all
     Change& c = changes_[i];
@@ -126,10 +125,10 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
   for (std::size_t s = 0; s < report.Sections.size(); ++s) report.Sections[s].Events.reserve(perSection[s]);
   base::CompactStringPool persons;
   std::string scratch;
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < order_.size(); ++i) {
     const Change& c = changes_[i];
     if (c.app == kOutside) continue;
-    const AuditEvent& e = *entries[i].event;
+    const AuditEvent& e = *order_[i];
     ++report.EventCount;
     // Braces, because clang (which builds the fuzz targets) does not yet
     // construct aggregates from parentheses.
@@ -139,7 +138,6 @@ EventAttribution::EventAttribution(const std::vector<AuditEvent>& events, const 
 }
 
 void EventAttribution::Finish(const CommitIndex* commits) {
-  const auto& entries = order_.entries();
   if (commits != nullptr) {
     // Each author e-mail is looked up once per commit, not once per change.
     std::vector<const Person*> authors;
@@ -153,48 +151,42 @@ void EventAttribution::Finish(const CommitIndex* commits) {
     constexpr std::size_t kAhead = 8;
     std::span<const CommitIndex::Entry> ahead[kAhead];
     const auto lookAhead = [&](std::size_t j) -> std::span<const CommitIndex::Entry> {
-      if (j >= entries.size() || changes_[j].app == kOutside) return {};
-      if (j + kAhead < entries.size()) {
-        const AuditEvent& later = *entries[j + kAhead].event;
+      if (j >= order_.size() || changes_[j].app == kOutside) return {};
+      if (j + kAhead < order_.size()) {
+        const AuditEvent& later = *order_[j + kAhead];
         __builtin_prefetch(&later.Type);
         __builtin_prefetch(&later.Object);
         __builtin_prefetch(&later.PreviousObject);
       }
-      const Object& source = sourceObject(*entries[j].event);
+      const Object& source = sourceObject(*order_[j]);
       const std::span<const CommitIndex::Entry> list = commits->commitsOf(source.Name, source.Type);
       if (!list.empty()) __builtin_prefetch(&list.back());
       return list;
     };
     for (std::size_t j = 0; j < kAhead; ++j) ahead[j] = lookAhead(j);
-    for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (std::size_t i = 0; i < order_.size(); ++i) {
       const std::span<const CommitIndex::Entry> source = ahead[i % kAhead];
       ahead[i % kAhead] = lookAhead(i + kAhead);
       Change& c = changes_[i];
       if (c.app == kOutside) continue;
-      report_.Sections[c.app].Events[c.index].Commit = attributeCommit(*entries[i].event, source, authors, firstCommit, c);
+      report_.Sections[c.app].Events[c.index].Commit = attributeCommit(*order_[i], source, authors, firstCommit, c);
     }
   }
 
-  // The findings already raised (coverage) keep their order within each
-  // severity; the change findings of each severity follow them, and their
-  // list is allocated once.
+  // The findings already raised, about the coverage, are all high and keep
+  // their order; the change findings of each severity follow them, and
+  // their list is allocated once.
   std::size_t highs = 0, mediums = 0;
   for (const Change& c : changes_) {
     highs += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(c.raised & kHighMask)));
     mediums += static_cast<std::size_t>(std::popcount(static_cast<std::uint8_t>(c.raised & kMediumMask)));
   }
   std::vector<Finding>& findings = report_.Findings;
-  const auto coverageMediums = std::stable_partition(findings.begin(), findings.end(),
-                                                     [](const Finding& f) { return f.Severity == Severity::High; });
-  const auto coverageHighs = static_cast<std::size_t>(coverageMediums - findings.begin());
   const std::size_t coverage = findings.size();
   findings.resize(coverage + highs + mediums);
-  std::move_backward(findings.begin() + static_cast<std::ptrdiff_t>(coverageHighs),
-                     findings.begin() + static_cast<std::ptrdiff_t>(coverage),
-                     findings.begin() + static_cast<std::ptrdiff_t>(coverage + highs));
-  FindingCursor cursor{findings, coverageHighs, coverage + highs};
+  FindingCursor cursor{findings, coverage, coverage + highs};
 
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+  for (std::size_t i = 0; i < order_.size(); ++i) {
     const Change& c = changes_[i];
     if (c.app == kOutside) continue;
     EventResult& result = report_.Sections[c.app].Events[c.index];

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "audit/analyze/commit_index.h"
-#include "audit/analyze/event_order.h"
 #include "audit/analyze/lookup_tables.h"
 #include "audit/records.h"
 
@@ -40,8 +39,8 @@ class EventAttribution {
  private:
   const LookupTables& tables_;
   Report& report_;
-  const EventOrder order_;
-  std::vector<Change> changes_;  // by position in order_
+  const std::vector<const AuditEvent*> order_;  // the events in eventOrder
+  std::vector<Change> changes_;                  // by position in order_
 };
 
 }  // namespace tallowmere::audit

@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "audit/analyze/text_table.h"
-
 namespace tallowmere::audit {
 
 namespace {
 
-bool sameKey(const std::string& key, std::string_view name, std::string_view type) {
-  return key.size() == name.size() + type.size() && std::string_view(key).substr(0, name.size()) == name &&
-         std::string_view(key).substr(name.size()) == type;
-}
+// The list of a path that maps to no object.
+constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
 
 bool entryBefore(const CommitIndex::Entry& a, const CommitIndex::Entry& b) {
   if (a.seconds != b.seconds) return a.seconds < b.seconds;
@@ -22,34 +18,6 @@ bool entryBefore(const CommitIndex::Entry& a, const CommitIndex::Entry& b) {
 
 }  // namespace
 
-std::uint32_t CommitIndex::listOf(std::string_view name, std::string_view type, bool add) {
-  if (add && (keys_.size() + 1) * 2 > slots_.size()) {
-    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(slots_.empty() ? 1024 : slots_.size() * 2));
-    const std::size_t mask = slots_.size() - 1;
-    for (const Slot& s : old) {
-      if (s.list == kNone) continue;
-      std::size_t i = static_cast<std::size_t>(s.hash) & mask;
-      while (slots_[i].list != kNone) i = (i + 1) & mask;
-      slots_[i] = s;
-    }
-  }
-  if (slots_.empty()) return kNone;
-  const std::uint64_t h = hashText(name, type);
-  const std::size_t mask = slots_.size() - 1;
-  std::size_t i = static_cast<std::size_t>(h) & mask;
-  for (; slots_[i].list != kNone; i = (i + 1) & mask) {
-    if (slots_[i].hash == h && sameKey(keys_[slots_[i].list], name, type)) return slots_[i].list;
-  }
-  if (!add) return kNone;
-  const auto list = static_cast<std::uint32_t>(keys_.size());
-  std::string key;
-  key.reserve(name.size() + type.size());
-  key.append(name).append(type);
-  keys_.push_back(std::move(key));
-  slots_[i] = Slot{h, list};
-  return list;
-}
-
 CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePatterns& patterns) : commits_(commits) {
   // The same paths recur across a history; mapping each distinct path once
   // keeps the regular expressions off the hot path. Keys view into `commits`.
@@ -58,12 +26,16 @@ CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePattern
   // pairs and then laid out list by list.
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
   std::vector<std::uint32_t> lastCommitOf;  // by list: the commit last added, to add each once
+  std::uint32_t lists = 0;
   for (std::size_t c = 0; c < commits.size(); ++c) {
     for (const std::string& path : commits[c].Paths) {
       auto [slot, fresh] = byPath.try_emplace(path, kNone);
       if (fresh) {
         const MappedSource mapped = mapSource(path, patterns);
-        if (mapped.applied) slot->second = listOf(mapped.object.Name, mapped.object.Type, true);
+        if (mapped.applied) {
+          const std::uint32_t* known = lists_.find(mapped.object.Name, mapped.object.Type);
+          slot->second = known ? *known : (lists_[mapped.object.Name + mapped.object.Type] = lists++);
+        }
       }
       const std::uint32_t list = slot->second;
       if (list == kNone) continue;
@@ -74,36 +46,24 @@ CommitIndex::CommitIndex(const std::vector<Commit>& commits, const SourcePattern
     }
   }
 
-  starts_.assign(keys_.size() + 1, 0);
+  starts_.assign(lists + 1, 0);
   for (const auto& [list, c] : pairs) ++starts_[list + 1];
-  for (std::size_t l = 0; l < keys_.size(); ++l) starts_[l + 1] += starts_[l];
+  for (std::size_t l = 0; l < lists; ++l) starts_[l + 1] += starts_[l];
   entries_.resize(pairs.size());
   std::vector<std::uint32_t> fill(starts_.begin(), starts_.end() - 1);
   for (const auto& [list, c] : pairs) {
     const Commit& commit = commits[c];
     entries_[fill[list]++] = Entry{commit.Timestamp.unixSeconds(), commit.Timestamp.nanos(), commit.AuthorAmbiguous, &commit};
   }
-  for (std::size_t l = 0; l < keys_.size(); ++l) {
+  for (std::size_t l = 0; l < lists; ++l) {
     std::stable_sort(entries_.begin() + starts_[l], entries_.begin() + starts_[l + 1], entryBefore);
   }
 }
 
 std::span<const CommitIndex::Entry> CommitIndex::commitsOf(std::string_view name, std::string_view type) const {
-  if (slots_.empty()) return {};
-  const std::uint64_t h = hashText(name, type);
-  const std::size_t mask = slots_.size() - 1;
-  for (std::size_t i = static_cast<std::size_t>(h) & mask; slots_[i].list != kNone; i = (i + 1) & mask) {
-    const std::uint32_t list = slots_[i].list;
-    if (slots_[i].hash == h && sameKey(keys_[list], name, type)) {
-      return std::span<const Entry>(entries_).subspan(starts_[list], starts_[list + 1] - starts_[list]);
-    }
-  }
-  return {};
-}
-
-const Commit* lastCommitBefore(std::span<const CommitIndex::Entry> commits, const Instant& at) {
-  const CommitIndex::Entry* last = lastEntryBefore(commits, at);
-  return last == nullptr ? nullptr : last->commit;
+  const std::uint32_t* list = lists_.find(name, type);
+  if (list == nullptr) return {};
+  return std::span<const Entry>(entries_).subspan(starts_[*list], starts_[*list + 1] - starts_[*list]);
 }
 
 const CommitIndex::Entry* lastEntryBefore(std::span<const CommitIndex::Entry> commits, const Instant& at) {

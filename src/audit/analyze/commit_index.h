@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "audit/analyze/source_map.h"
+#include "audit/analyze/text_table.h"
 #include "audit/records.h"
 
 namespace tallowmere::audit {
 
-// For every object key, the commits whose paths map to it, each once, ordered
+// For every source object, the commits whose paths map to it, each once, ordered
 // by committer instant and then hash. Holds pointers into the caller's commit
 // list, which must outlive the index.
 class CommitIndex {
@@ -27,35 +28,26 @@ class CommitIndex {
 
   CommitIndex(const std::vector<Commit>& commits, const SourcePatterns& patterns);
 
-  // The commits of the object with this name and type; empty when none.
+  // The commits of the object with this name and type; empty when none. The
+  // library plays no part: the source of an object does not depend on the
+  // library it lives in.
   std::span<const Entry> commitsOf(std::string_view name, std::string_view type) const;
 
   // The commit list the index refers into.
   std::span<const Commit> commits() const { return commits_; }
 
  private:
-  // Every lookup of a change goes through here, so the keys live in one
-  // open-addressed table of small slots, and all lists in one array, rather
-  // than in a node per key and a vector per list.
-  struct Slot {
-    std::uint64_t hash = 0;
-    std::uint32_t list = kNone;
-  };
-  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-
-  std::uint32_t listOf(std::string_view name, std::string_view type, bool add);
-
   std::span<const Commit> commits_;
-  std::vector<Slot> slots_;
-  std::vector<std::string> keys_;      // by list
+  // Every lookup of a change goes through here, so the lists are found by
+  // name immediately followed by type in one TextTable, and all lists live
+  // in one array, rather than in a node per key and a vector per list.
+  TextTable<std::uint32_t> lists_;
   std::vector<std::uint32_t> starts_;  // by list, plus the end of the last
   std::vector<Entry> entries_;
 };
 
-// The latest commit strictly before `at` (of several at one instant, the one
-// with the greatest hash), or null.
-const Commit* lastCommitBefore(std::span<const CommitIndex::Entry> commits, const Instant& at);
-// The same, as the entry of that commit in the list.
+// The entry of the latest commit strictly before `at` (of several at one
+// instant, the one with the greatest hash), or null.
 const CommitIndex::Entry* lastEntryBefore(std::span<const CommitIndex::Entry> commits, const Instant& at);
 
 }  // namespace tallowmere::audit

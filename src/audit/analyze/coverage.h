@@ -27,6 +27,8 @@ class CoverageRecorder {
   void unauditedObject(const Object& object, const std::string& value);
 
  private:
+  // Always high: the attribution lays the change findings out after the
+  // coverage's on that ground.
   void raise(std::string_view kind, CoverageDetail detail);
 
   Report& report_;

@@ -18,7 +18,7 @@ struct Key {
 
 }  // namespace
 
-EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
+std::vector<const AuditEvent*> eventOrder(const std::vector<AuditEvent>& events) {
   // One pass over the events, which are large and read from memory. The keys
   // hold offsets into the buffer, which may still move while it grows.
   std::string refs;
@@ -44,8 +44,10 @@ EventOrder::EventOrder(const std::vector<AuditEvent>& events) {
     return a.index < b.index;
   });
 
-  entries_.reserve(keys.size());
-  for (const Key& k : keys) entries_.push_back({&events[k.index]});
+  std::vector<const AuditEvent*> order;
+  order.reserve(keys.size());
+  for (const Key& k : keys) order.push_back(&events[k.index]);
+  return order;
 }
 
 }  // namespace tallowmere::audit

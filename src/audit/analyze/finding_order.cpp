@@ -5,39 +5,19 @@
 #include <string_view>
 
 #include "audit/analyze/nearly_sorted.h"
+#include "audit/joined_text.h"
 
 namespace tallowmere::audit {
 
 namespace {
 
-// Byte-wise comparison of the concatenations of a's parts and of b's,
-// without building either.
-template <std::size_t N>
-int compareJoined(const std::string_view (&a)[N], const std::string_view (&b)[N]) {
-  std::size_t ai = 0, bi = 0, ao = 0, bo = 0;
-  for (;;) {
-    while (ai < N && ao == a[ai].size()) ++ai, ao = 0;
-    while (bi < N && bo == b[bi].size()) ++bi, bo = 0;
-    if (ai == N || bi == N) return ai == N ? (bi == N ? 0 : -1) : 1;
-    const std::size_t n = std::min(a[ai].size() - ao, b[bi].size() - bo);
-    if (const int c = a[ai].substr(ao, n).compare(b[bi].substr(bo, n)); c != 0) return c;
-    ao += n;
-    bo += n;
-  }
-}
-
 int severityRank(Severity severity) { return severity == Severity::High ? 0 : 1; }
 
-// The parts of the finding's event reference (eventRef), none for the
-// coverage's.
-void refParts(const Finding& f, std::string_view (&parts)[5]) {
-  if (f.Change == nullptr) return;
+// The pieces of the finding's event reference, none for the coverage's.
+EventRefPieces refPieces(const Finding& f) {
+  if (f.Change == nullptr) return {};
   const AuditEvent& e = *f.Change->Event;
-  parts[0] = e.ReceiverLibrary;
-  parts[1] = "/";
-  parts[2] = e.ReceiverName;
-  parts[3] = "/";
-  parts[4] = e.Sequence;
+  return eventRefPieces(e.ReceiverLibrary, e.ReceiverName, e.Sequence);
 }
 
 }  // namespace
@@ -50,10 +30,7 @@ bool findingBefore(const Finding& a, const Finding& b) {
     if (tb.IsZero()) return false;
     return ta < tb;
   }
-  std::string_view ra[5], rb[5];
-  refParts(a, ra);
-  refParts(b, rb);
-  if (const int c = compareJoined(ra, rb); c != 0) return c < 0;
+  if (const int c = compareJoined(refPieces(a), refPieces(b)); c != 0) return c < 0;
   if (const int c = a.Kind.compare(b.Kind); c != 0) return c < 0;
   const Object& oa = findingObject(a);
   const Object& ob = findingObject(b);

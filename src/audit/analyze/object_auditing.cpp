@@ -1,22 +1,16 @@
 #include <cstdint>
-#include <functional>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "audit/analyze/coverage.h"
+#include "audit/analyze/text_table.h"
 
 namespace tallowmere::audit {
 
 namespace {
 
 struct ObjectHash {
-  std::size_t operator()(const Object& o) const {
-    const std::hash<CompactString> h;
-    std::size_t seed = h(o.Library);
-    seed ^= h(o.Name) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    seed ^= h(o.Type) + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2);
-    return seed;
-  }
+  std::size_t operator()(const Object& o) const { return hashText(o.Library, o.Name, o.Type); }
 };
 
 bool isFullChangeAuditing(const std::string& value) { return value == "*CHANGE" || value == "*ALL"; }

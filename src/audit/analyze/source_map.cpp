@@ -54,6 +54,4 @@ MappedSource mapSource(std::string_view path, const SourcePatterns& patterns) {
   return {};
 }
 
-std::string objectKey(const Object& object) { return object.Name + object.Type; }
-
 }  // namespace tallowmere::audit

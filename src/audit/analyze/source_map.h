@@ -28,8 +28,4 @@ struct MappedSource {
 // byte that does not begin a valid sequence read as U+FFFD.
 MappedSource mapSource(std::string_view path, const SourcePatterns& patterns);
 
-// Name immediately followed by type: the source of an object does not depend
-// on the library it lives in.
-std::string objectKey(const Object& object);
-
 }  // namespace tallowmere::audit

@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "audit/joined_text.h"
+
 namespace tallowmere::audit {
 
 // FNV-1a with a final mix, over the pieces in turn: the hash of the text
@@ -24,9 +26,9 @@ std::uint64_t hashText(const Pieces&... pieces) {
 }
 
 // An exact-match table from text to value, for the few names of a
-// configuration that every change is looked up by: open addressing over one
-// array of small slots, so a lookup costs a short hash and, on a hit, one
-// comparison, with no node to chase.
+// configuration and the source objects of a history, which every change is
+// looked up by: open addressing over one array of small slots, so a lookup
+// costs a short hash and, on a hit, one comparison, with no node to chase.
 template <typename V>
 class TextTable {
  public:
@@ -43,13 +45,15 @@ class TextTable {
     return values_.emplace_back();
   }
 
-  // Null when absent.
-  const V* find(std::string_view key) const {
+  // The value of the key the pieces make one after another (which is not
+  // built); null when absent.
+  template <typename... Pieces>
+  const V* find(const Pieces&... pieces) const {
     if (slots_.empty()) return nullptr;
-    const std::uint64_t h = hashText(key);
+    const std::uint64_t h = hashText(pieces...);
     for (std::size_t i = static_cast<std::size_t>(h) & (slots_.size() - 1); slots_[i].index != kEmpty;
          i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].hash == h && keys_[slots_[i].index] == key) return &values_[slots_[i].index];
+      if (slots_[i].hash == h && isJoined(keys_[slots_[i].index], pieces...)) return &values_[slots_[i].index];
     }
     return nullptr;
   }

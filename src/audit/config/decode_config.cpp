@@ -64,18 +64,16 @@ class Decoder {
         case 1:
           return readTextList(ev, at, "production_libraries", cfg.ProductionLibraries);
         case 2:
-          return readRecords(ev, at, "applications", cfg.Applications, [&](Application& a, const YamlEvent& e, int l) {
-            return readApplication(a, e, l);
-          });
+          return readRecords(ev, at, "applications", cfg.Applications,
+                             [&](Application& a) { return readApplication(a); });
         case 3:
-          return readRecords(ev, at, "people", cfg.People,
-                             [&](Person& p, const YamlEvent& e, int l) { return readPerson(p, e, l); });
+          return readRecords(ev, at, "people", cfg.People, [&](Person& p) { return readPerson(p); });
         case 4:
           return readRecords(ev, at, "service_profiles", cfg.ServiceProfiles,
-                             [&](ServiceProfile& s, const YamlEvent& e, int l) { return readServiceProfile(s, e, l); });
+                             [&](ServiceProfile& s) { return readServiceProfile(s); });
         default:
           return readRecords(ev, at, "source_mapping", cfg.SourceMapping,
-                             [&](SourceMapping& m, const YamlEvent& e, int l) { return readMappingRule(m, e, l); });
+                             [&](SourceMapping& m) { return readMappingRule(m); });
       }
     });
     if (!read) return std::move(read).takeError();
@@ -83,14 +81,14 @@ class Decoder {
   }
 
  private:
-  base::Status readApplication(Application& app, const YamlEvent&, int) {
+  base::Status readApplication(Application& app) {
     return readMapping(kApplicationKeys, "an application", [&](std::size_t key, const YamlEvent& ev, int line) {
       return key == 0 ? readText(ev, line, "name in an application", app.Name)
                       : readTextList(ev, line, "libraries in an application", app.Libraries);
     });
   }
 
-  base::Status readPerson(Person& person, const YamlEvent&, int) {
+  base::Status readPerson(Person& person) {
     return readMapping(kPersonKeys, "a person", [&](std::size_t key, const YamlEvent& ev, int line) {
       switch (key) {
         case 0:
@@ -105,14 +103,14 @@ class Decoder {
     });
   }
 
-  base::Status readServiceProfile(ServiceProfile& sp, const YamlEvent&, int) {
+  base::Status readServiceProfile(ServiceProfile& sp) {
     return readMapping(kServiceProfileKeys, "a service profile", [&](std::size_t key, const YamlEvent& ev, int line) {
       return key == 0 ? readText(ev, line, "profile in a service profile", sp.Profile)
                       : readText(ev, line, "purpose in a service profile", sp.Purpose);
     });
   }
 
-  base::Status readMappingRule(SourceMapping& rule, const YamlEvent&, int) {
+  base::Status readMappingRule(SourceMapping& rule) {
     return readMapping(kMappingRuleKeys, "a source mapping rule", [&](std::size_t, const YamlEvent& ev, int line) {
       return readText(ev, line, "pattern in a source mapping rule", rule.Pattern);
     });
@@ -139,7 +137,8 @@ class Decoder {
     });
   }
 
-  // A list of mappings; a null entry is a record with every field empty.
+  // A list of mappings, each read by readEntry once its start event has been
+  // taken; a null entry is a record with every field empty.
   template <class T, class ReadEntry>
   base::Status readRecords(const YamlEvent& ev, int line, std::string_view field, std::vector<T>& out,
                            ReadEntry readEntry) {
@@ -150,7 +149,7 @@ class Decoder {
       if (item.kind != Kind::MappingStart) {
         return wrongShape(at, item, fmt::format("an entry of list field {} (a mapping)", field));
       }
-      return readEntry(record, item, at);
+      return readEntry(record);
     });
   }
 

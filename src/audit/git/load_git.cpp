@@ -191,17 +191,15 @@ base::Result<GitHistory> LoadGit(const std::string& repo, const base::RunPlan& p
   reduced.reserve(parts.size());
   for (auto& s : parts) reduced.push_back(s->merges->Take());
   // Every child has ended by now; the first failure in rank order is the
-  // one a single thread would have met.
-  for (std::size_t i = 0; i < logs.size(); ++i) {
-    if (i == 1 && listingFailed) break;
-    if (!logs[i]) return stop.stop_requested() ? stopped() : std::move(logs[i]).takeError();
-  }
-  if (listingFailed) return stop.stop_requested() ? stopped() : std::move(*listingFailed);
+  // one a single thread would have met. A failed listing ranks after the
+  // first log and before the others, which then never started.
+  const auto failure = [&](base::Error e) { return stop.stop_requested() ? stopped() : std::move(e); };
   for (auto& l : logs) {
-    if (!l) return stop.stop_requested() ? stopped() : std::move(l).takeError();
+    if (!l) return failure(std::move(l).takeError());
   }
+  if (listingFailed) return failure(std::move(*listingFailed));
   for (auto& r : reduced) {
-    if (!r) return stop.stop_requested() ? stopped() : std::move(r).takeError();
+    if (!r) return failure(std::move(r).takeError());
   }
 
   // The slices cover the listing exactly, in its order; anything else (no

@@ -52,11 +52,7 @@ base::Result<std::vector<MergeJob>> MergeReducer::run(std::stop_token own) {
       batch.swap(queue_);
     }
     if (auto s = reduceMerges(lookup, batch); !s) return std::move(s).takeError();
-    if (reduced.empty()) {
-      reduced = std::move(batch);
-    } else {
-      reduced.insert(reduced.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
-    }
+    reduced.insert(reduced.end(), std::make_move_iterator(batch.begin()), std::make_move_iterator(batch.end()));
   }
   if (auto closed = lookup.Close(); !closed) return std::move(closed).takeError();
   return reduced;

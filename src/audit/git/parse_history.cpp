@@ -11,19 +11,7 @@ namespace tallowmere::audit {
 namespace {
 
 bool acceptedStatus(std::string_view status) {
-  if (status.size() != 1) return false;
-  switch (status[0]) {
-    case 'A':
-    case 'M':
-    case 'D':
-    case 'T':
-    case 'U':
-    case 'X':
-    case 'B':
-      return true;
-    default:
-      return false;
-  }
+  return status.size() == 1 && std::string_view("AMDTUXB").find(status[0]) != std::string_view::npos;
 }
 
 }  // namespace

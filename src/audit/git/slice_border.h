@@ -22,11 +22,10 @@ class SliceBorder {
     return true;
   }
   // The owner, once: sets the end that `choose` makes of the number of
-  // commits read so far (it must not be fewer) and returns it.
-  std::size_t Set(const std::function<std::size_t(std::size_t read)>& choose) {
+  // commits read so far (it must not be fewer).
+  void Set(const std::function<std::size_t(std::size_t read)>& choose) {
     std::lock_guard<std::mutex> lock(mutex_);
     end_ = choose(read_);
-    return *end_;
   }
 
  private:

@@ -43,7 +43,6 @@ namespace tallowmere::audit {
 class TreeLookup {
  public:
   explicit TreeLookup(std::string repo, std::stop_token stop = {});
-  ~TreeLookup() = default;
   TreeLookup(const TreeLookup&) = delete;
   TreeLookup& operator=(const TreeLookup&) = delete;
 

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "base/text.h"
 
@@ -29,15 +30,10 @@ base::Result<Header> Header::Read(std::span<const std::string_view> cells) {
   for (std::string_view cell : cells) h.names.push_back(base::ToLower(base::TrimSpace(cell)));
 
   // The second occurrence, in header order, is the one reported.
-  std::vector<std::size_t> order(h.names.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](std::size_t a, std::size_t b) { return h.names[a] < h.names[b]; });
-  std::size_t firstRepeat = h.names.size();
-  for (std::size_t k = 1; k < order.size(); ++k) {
-    if (h.names[order[k]] == h.names[order[k - 1]]) firstRepeat = std::min(firstRepeat, order[k]);
+  std::unordered_set<std::string_view> seen;
+  for (const std::string& name : h.names) {
+    if (!seen.insert(name).second) return base::Fail("line 1: duplicate column " + name);
   }
-  if (firstRepeat < h.names.size()) return base::Fail("line 1: duplicate column " + h.names[firstRepeat]);
 
   for (std::size_t i = 0; i < h.names.size(); ++i) {
     const auto known = std::find(kNames.begin(), kNames.end(), h.names[i]);

@@ -1,41 +1,12 @@
 #include "audit/ingest/event_refs.h"
 
 #include <algorithm>
-#include <array>
 #include <functional>
 #include <utility>
 
+#include "audit/joined_text.h"
+
 namespace tallowmere::audit {
-
-namespace {
-
-using Pieces = std::array<std::string_view, 5>;
-
-Pieces piecesOf(std::string_view library, std::string_view name, std::string_view sequence) {
-  return {library, "/", name, "/", sequence};
-}
-
-// Equality of the two concatenations without building them: a solidus inside
-// a library or receiver name must not make two different texts look alike,
-// nor two equal texts look different.
-bool sameText(const Pieces& a, const Pieces& b) {
-  std::size_t total = 0;
-  for (auto p : a) total += p.size();
-  for (auto p : b) total -= p.size();
-  if (total != 0) return false;
-  std::size_t ia = 0, ib = 0, oa = 0, ob = 0;
-  while (ia < a.size() && ib < b.size()) {
-    if (oa == a[ia].size()) { ++ia; oa = 0; continue; }
-    if (ob == b[ib].size()) { ++ib; ob = 0; continue; }
-    const std::size_t n = std::min(a[ia].size() - oa, b[ib].size() - ob);
-    if (a[ia].substr(oa, n) != b[ib].substr(ob, n)) return false;
-    oa += n;
-    ob += n;
-  }
-  return true;
-}
-
-}  // namespace
 
 std::uint64_t EventRefSet::hashOf(std::string_view library, std::string_view name, std::string_view sequence) {
   text_.clear();
@@ -49,8 +20,8 @@ std::uint64_t EventRefSet::hashOf(std::string_view library, std::string_view nam
 
 bool EventRefSet::sameAs(const Ref& ref, std::size_t index) const {
   const AuditEvent& e = events_[index];
-  return sameText(piecesOf(ref.library, ref.name, ref.sequence),
-                  piecesOf(e.ReceiverLibrary, e.ReceiverName, e.Sequence));
+  return compareJoined(eventRefPieces(ref.library, ref.name, ref.sequence),
+                       eventRefPieces(e.ReceiverLibrary, e.ReceiverName, e.Sequence)) == 0;
 }
 
 std::string& EventRefSet::largestOf(const Ref& ref) {

@@ -293,18 +293,23 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
   EventRefSet refs(extract.Events);
   base::CompactStringPool pool;
   auto onRow = [&](const Row& row) { return handleRow(row, width, *zone, &refs, pool, extract); };
-  base::Status error;
+  // The rows this thread reads: all of them, or the earlier part.
+  auto readOwn = [&](auto onStep) -> base::Status {
+    base::Status error;
+    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow, onStep)) {
+      case Ended::OnFault: return faultError(csv.fault(), *header, 0);
+      case Ended::OnError: return error;
+      case Ended::AtEnd:
+      case Ended::Stopped: break;
+    }
+    return {};
+  };
 
   if (!twoParts) {
     const std::size_t hint = eventRowHint(bytes);
     extract.Events.reserve(hint);
     refs.Reserve(hint);
-    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow, [] {})) {
-      case Ended::OnFault: return faultError(csv.fault(), *header, 0);
-      case Ended::OnError: return std::move(error).takeError();
-      case Ended::AtEnd:
-      case Ended::Stopped: break;
-    }
+    if (auto read = readOwn([] {}); !read) return std::move(read).takeError();
   } else {
     // Each part counts its own event rows, the later one on its thread, and
     // the list is reserved for both once both counts are known (below).
@@ -364,12 +369,7 @@ base::Result<Extract> ParseExtract(std::string_view bytes, const Config& config,
     };
     reserveForBoth();
     csv.EndAt(split);
-    switch (readRows(csv, skipped, teller, *header, error, std::stop_token(), onRow, reserveForBoth)) {
-      case Ended::OnFault: return faultError(csv.fault(), *header, 0);
-      case Ended::OnError: return std::move(error).takeError();
-      case Ended::AtEnd:
-      case Ended::Stopped: break;
-    }
+    if (auto read = readOwn(reserveForBoth); !read) return std::move(read).takeError();
     if (teller.Telling()) teller.Tell(skipped + split);
     LaterPart part = later.Take();
     // Neither part reads the bytes again (what the join needs it copied), and

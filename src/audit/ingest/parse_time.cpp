@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "audit/calendar.h"
 #include "base/quote.h"
 
 namespace tallowmere::audit {
@@ -27,24 +28,6 @@ struct Fields {
 inline bool isDigit(char c) { return static_cast<unsigned char>(c - '0') < 10; }
 inline int digitAt(const char* p) { return *p - '0'; }
 inline int twoDigits(const char* p) { return digitAt(p) * 10 + digitAt(p + 1); }
-
-inline bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
-
-inline int daysInMonth(int y, int m) {
-  static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
-// Days since 1970-01-01 of a proleptic Gregorian date (any year, including
-// 0000), by whole 400-year eras.
-inline std::int64_t daysFromCivil(int y, int m, int d) {
-  y -= m <= 2 ? 1 : 0;
-  const int era = (y >= 0 ? y : y - 399) / 400;
-  const int yoe = y - era * 400;
-  const int doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-  const int doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-  return static_cast<std::int64_t>(era) * 146097 + doe - 719468;
-}
 
 // Reads the three accepted shapes:
 //   YYYY-MM-DDThh:mm:ss[frac](Z|+hh:mm|-hh:mm)

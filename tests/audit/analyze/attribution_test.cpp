@@ -5,8 +5,10 @@
 namespace tallowmere::audit {
 namespace {
 
+using testing::Analyze;
 using testing::Change;
 using testing::CompleteExtract;
+using testing::EventRefOf;
 using testing::Kinds;
 using testing::MakeCommit;
 using testing::Paris;
@@ -106,7 +108,7 @@ TEST(EventFindings, CarryTheEventItsPersonAndItsLastPriorCommit) {
             (std::vector<std::string>{"author_changed_production", "developer_changed_production", "out_of_band_restore"}));
   for (const Finding& f : r.Findings) {
     EXPECT_EQ(f.Severity, Severity::High);
-    EXPECT_EQ(findingEventRef(f), "QSYS/QAUDRCV0001/42");
+    EXPECT_EQ(EventRefOf(f), "QSYS/QAUDRCV0001/42");
     EXPECT_EQ(findingPerson(f), "Joe Developer");
     EXPECT_EQ(findingCommitRef(f), "c2");
     EXPECT_EQ(findingObject(f), (Object{"PRODLIB", "ORDENT", "*PGM"}));
@@ -221,7 +223,7 @@ TEST(SourceAuthor, MustBeThePersonBehindTheProfile) {
                                        MakeCommit("a2", "nobody@example.com", At(8, 0), {"src/nobody.pgm"})};
   const Report r = Analyze(x, commits, true, config);
   std::vector<std::string> got;
-  for (const Finding& f : r.Findings) got.push_back(findingEventRef(f) + " " + std::string(f.Kind));
+  for (const Finding& f : r.Findings) got.push_back(EventRefOf(f) + " " + std::string(f.Kind));
   EXPECT_EQ(got, (std::vector<std::string>{"QSYS/QAUDRCV0001/1 developer_changed_production",
                                            "QSYS/QAUDRCV0001/2 author_changed_production"}));
 }
@@ -284,7 +286,7 @@ TEST(EventOrder, ReferencesCompareAsTextAtTheSameInstant) {
   for (const EventResult& e : r.Sections[0].Events) order.push_back(e.Event->Sequence.str());
   EXPECT_EQ(order, (std::vector<std::string>{"11", "10", "9"}));
   std::vector<std::string> refs;
-  for (const Finding& f : r.Findings) refs.push_back(findingEventRef(f));
+  for (const Finding& f : r.Findings) refs.push_back(EventRefOf(f));
   EXPECT_EQ(refs, (std::vector<std::string>{"QSYS/QAUDRCV0001/11", "QSYS/QAUDRCV0001/10", "QSYS/QAUDRCV0001/9"}));
   // The results carry the events whole, zone included.
   EXPECT_EQ(FormatRfc3339(r.Sections[0].Events[2].Event->Timestamp, false), "2025-03-01T08:00:00Z");

@@ -7,7 +7,9 @@
 namespace tallowmere::audit {
 namespace {
 
+using testing::Analyze;
 using testing::CompleteExtract;
+using testing::EventRefOf;
 using testing::Paris;
 using testing::ThreeApps;
 
@@ -42,7 +44,7 @@ TEST_P(ReceiverGaps, FindsTheStretchesNoReadableReceiverCovers) {
     EXPECT_EQ(f.Severity, Severity::High);
     EXPECT_EQ(findingDetail(f), c.missing[i]);
     EXPECT_TRUE(findingTime(f).IsZero());
-    EXPECT_EQ(findingEventRef(f), "");
+    EXPECT_EQ(EventRefOf(f), "");
     EXPECT_EQ(findingPerson(f), "");
     EXPECT_EQ(findingCommitRef(f), "");
     EXPECT_EQ(findingProfile(f), "");
@@ -255,7 +257,7 @@ TEST(ObjectAuditing, UnauditedObjectsAreFindingsWithoutMissingLines) {
     EXPECT_EQ(f.Kind, "unaudited_object");
     EXPECT_EQ(f.Severity, Severity::High);
     EXPECT_TRUE(findingTime(f).IsZero());
-    EXPECT_EQ(findingEventRef(f), "");
+    EXPECT_EQ(EventRefOf(f), "");
     const Object& o = findingObject(f);
     details.push_back(std::string(findingDetail(f)) + "|" + o.Library + "/" + o.Name + " " + o.Type);
   }

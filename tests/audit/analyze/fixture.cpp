@@ -65,4 +65,15 @@ std::vector<std::string> Kinds(const std::vector<Finding>& findings) {
   return kinds;
 }
 
+Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config) {
+  Analysis analysis(extract, gitFlag, config);
+  return analysis.Finish(commits);
+}
+
+std::string EventRefOf(const Finding& f) {
+  std::string ref;
+  appendFindingEventRef(ref, f);
+  return ref;
+}
+
 }  // namespace tallowmere::audit::testing

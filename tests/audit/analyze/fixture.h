@@ -39,4 +39,11 @@ Commit MakeCommit(const std::string& hash, const std::string& email, const Insta
 
 std::vector<std::string> Kinds(const std::vector<Finding>& findings);
 
+// Both steps of the analysis at once.
+Report Analyze(const Extract& extract, const std::vector<Commit>& commits, bool gitFlag, const Config& config);
+
+// The finding's event reference as the findings file shows it: "" for a
+// finding about the coverage.
+std::string EventRefOf(const Finding& f);
+
 }  // namespace tallowmere::audit::testing

@@ -9,6 +9,8 @@
 namespace tallowmere::audit {
 namespace {
 
+using testing::Analyze;
+using testing::EventRefOf;
 using testing::Paris;
 using testing::ThreeApps;
 
@@ -67,7 +69,7 @@ std::string Dump(const Report& r, const std::vector<Commit>& commits) {
   std::ostringstream o;
   Dump(o, r.Coverage);
   for (const Finding& f : r.Findings) {
-    o << f.Kind << '|' << severityText(f.Severity) << '|' << findingEventRef(f) << '|' << findingPerson(f) << '|'
+    o << f.Kind << '|' << severityText(f.Severity) << '|' << EventRefOf(f) << '|' << findingPerson(f) << '|'
       << findingCommitRef(f) << '|' << findingDetail(f) << '|';
     Dump(o, findingObject(f));
     o << findingProfile(f) << '|' << T(findingTime(f)) << '\n';
@@ -176,7 +178,7 @@ TEST(Invariants, HoldOnGeneratedInputs) {
         EXPECT_NE(std::find(r.Coverage.UnauditedObjects.begin(), r.Coverage.UnauditedObjects.end(), findingObject(f)),
                   r.Coverage.UnauditedObjects.end());
       } else {
-        EXPECT_FALSE(findingEventRef(f).empty());
+        EXPECT_FALSE(EventRefOf(f).empty());
         if (!git) {
           EXPECT_EQ(findingCommitRef(f), "");
         }

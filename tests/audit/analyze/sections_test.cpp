@@ -5,6 +5,7 @@
 namespace tallowmere::audit {
 namespace {
 
+using testing::Analyze;
 using testing::Change;
 using testing::CompleteExtract;
 using testing::MakeCommit;

@@ -84,10 +84,14 @@ TEST(CommitIndex, ListsACommitOncePerObjectInTimeThenHashOrder) {
   EXPECT_EQ(index.commitsOf("OTHER", "*PGM").size(), 1u);
   EXPECT_TRUE(index.commitsOf("ORDENT", "*PGM").empty());
 
-  EXPECT_EQ(lastCommitBefore(ordent, Paris(2025, 3, 1, 8, 0, 0)), nullptr);
-  EXPECT_EQ(lastCommitBefore(ordent, Paris(2025, 3, 1, 8, 0, 0, 1)), &commits[1]);
-  EXPECT_EQ(lastCommitBefore(ordent, Paris(2025, 3, 1, 9, 0, 0)), &commits[1]);
-  EXPECT_EQ(lastCommitBefore(ordent, Paris(2025, 3, 2, 0, 0, 0)), &commits[0]);
+  const auto lastCommitBefore = [&](const Instant& at) {
+    const CommitIndex::Entry* last = lastEntryBefore(ordent, at);
+    return last == nullptr ? nullptr : last->commit;
+  };
+  EXPECT_EQ(lastCommitBefore(Paris(2025, 3, 1, 8, 0, 0)), nullptr);
+  EXPECT_EQ(lastCommitBefore(Paris(2025, 3, 1, 8, 0, 0, 1)), &commits[1]);
+  EXPECT_EQ(lastCommitBefore(Paris(2025, 3, 1, 9, 0, 0)), &commits[1]);
+  EXPECT_EQ(lastCommitBefore(Paris(2025, 3, 2, 0, 0, 0)), &commits[0]);
 }
 
 }  // namespace

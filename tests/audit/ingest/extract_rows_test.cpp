@@ -67,7 +67,9 @@ TEST(EventRows, FillEveryFieldWithItsCaseRule) {
   EXPECT_EQ(e.PreviousObject, (Object{"OLDLIB", "OLDENT", "*PGM"}));
   EXPECT_EQ(e.ReceiverLibrary, "audLib");
   EXPECT_EQ(e.ReceiverName, "audRcv1");
-  EXPECT_EQ(eventRef(e), "audLib/audRcv1/42");
+  std::string ref;
+  appendEventRef(ref, e);
+  EXPECT_EQ(ref, "audLib/audRcv1/42");
 }
 
 TEST(EventRows, UpperCaseIsUnicode) {

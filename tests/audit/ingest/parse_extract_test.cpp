@@ -263,6 +263,8 @@ TEST(ParseExtract, MetaRows) {
   cases.push_back({ExtractBuilder().Inventory("ORDLIB", "-1"), "line 2: column value: invalid inventory_count"});
   cases.push_back({ExtractBuilder().Inventory("ORDLIB", "5.0"), "line 2: column value: invalid inventory_count"});
   cases.push_back({ExtractBuilder().Inventory("ORDLIB", ""), "line 2: column value: invalid inventory_count"});
+  // One sign at most: a plus followed by a minus is no number, even of zero.
+  cases.push_back({ExtractBuilder().Inventory("ORDLIB", "+-0"), "line 2: column value: invalid inventory_count"});
   cases.push_back({ExtractBuilder().Inventory("ORDLIB", "99999999999999999999"), "line 2: column value: invalid inventory_count"});
   cases.push_back({ExtractBuilder().Inventory("prodlib", "1").Inventory(" PRODLIB ", "2"),
                    "line 3: column key: duplicate inventory_count"});
