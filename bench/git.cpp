@@ -23,8 +23,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tallowmere::audit::gitArguments;
-using tallowmere::audit::gitEnvironment;
+using tallowmere::audit::gitCommand;
 namespace os = tallowmere::base::os;
 
 std::string hexId(std::uint64_t n) { return fmt::format("{:040x}", n * 0x9E3779B97F4A7C15ull); }
@@ -164,11 +163,9 @@ os::Command singleLog(const std::string& repo) {
   const os::ProcessResult head =
       os::RunProcess({"git", {"-C", repo, "rev-parse", "--verify", "HEAD^{commit}"}, os::Environ()});
   const std::string id = head.output.substr(0, 40);
-  return {"git",
-          gitArguments(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
-                              "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
-                              "--diff-merges=first-parent", id, "--"}),
-          gitEnvironment(os::Environ())};
+  return gitCommand(repo, {"log", "--name-status", "-z", "--format=%x00%H%x00%ae%x00%cI%x00%P",
+                           "--no-show-signature", "--no-renames", "--no-ext-diff", "--no-textconv",
+                           "--diff-merges=first-parent", id, "--"});
 }
 
 void BM_GitLogAlone(benchmark::State& state) {

@@ -69,9 +69,8 @@ base::Result<std::vector<Commit>> readLog(const std::string& repo, const std::ve
   });
 
   base::os::ChildProcess child;
-  const base::os::Command command{"git", gitArguments(repo, subcommand), gitEnvironment(base::os::Environ())};
   std::string startError;
-  if (!child.Start(command, startError)) return gitFailure("log", startError);
+  if (!child.Start(gitCommand(repo, subcommand), startError)) return gitFailure("log", startError);
   std::stop_callback interrupt(stop, [&] { child.Interrupt(); });
   child.Write(input);
   child.CloseInput();

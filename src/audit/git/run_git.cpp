@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
-
-#include "base/os/process.h"
+#include <utility>
 
 namespace tallowmere::audit {
 
@@ -17,32 +16,26 @@ constexpr std::array<std::string_view, 5> kAdded = {"GIT_NO_LAZY_FETCH=1", "GIT_
 
 }  // namespace
 
-std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited) {
-  std::vector<std::string> env;
-  env.reserve(inherited.size() + kAdded.size());
-  for (const std::string& entry : inherited) {
+base::os::Command gitCommand(const std::string& repo, const std::vector<std::string>& subcommand) {
+  base::os::Command command{"git",
+                            {"-C", base::os::ArgumentPath(repo), "--literal-pathspecs", "-c", "core.fsmonitor=false",
+                             "-c", "log.showSignature=false"},
+                            {}};
+  command.args.insert(command.args.end(), subcommand.begin(), subcommand.end());
+  for (std::string& entry : base::os::Environ()) {
     const std::string_view name = base::os::EnvName(entry);
     auto same = [&](std::string_view other) { return base::os::SameEnvName(name, base::os::EnvName(other)); };
-    if (std::any_of(kRemoved.begin(), kRemoved.end(), same) || std::any_of(kAdded.begin(), kAdded.end(), same)) {
-      continue;
+    if (std::none_of(kRemoved.begin(), kRemoved.end(), same) && std::none_of(kAdded.begin(), kAdded.end(), same)) {
+      command.env.push_back(std::move(entry));
     }
-    env.push_back(entry);
   }
-  for (std::string_view added : kAdded) env.emplace_back(added);
-  return env;
-}
-
-std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand) {
-  std::vector<std::string> args = {
-      "-C", base::os::ArgumentPath(repo), "--literal-pathspecs", "-c", "core.fsmonitor=false", "-c", "log.showSignature=false"};
-  args.insert(args.end(), subcommand.begin(), subcommand.end());
-  return args;
+  command.env.insert(command.env.end(), kAdded.begin(), kAdded.end());
+  return command;
 }
 
 base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand,
                                  std::stop_token stop) {
-  base::os::Command command{"git", gitArguments(repo, subcommand), gitEnvironment(base::os::Environ())};
-  base::os::ProcessResult result = base::os::RunProcess(command, stop);
+  base::os::ProcessResult result = base::os::RunProcess(gitCommand(repo, subcommand), stop);
   if (!result.Succeeded()) {
     return gitFailure(subcommand.empty() ? std::string_view() : subcommand.front(), base::os::FailureText(result));
   }

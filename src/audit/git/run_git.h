@@ -5,24 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "base/os/process.h"
 #include "base/result.h"
 
 namespace tallowmere::audit {
 
-// The environment git runs with: the inherited entries less those that could
-// point it at another repository, work tree or index, then the settings that
-// forbid fetching, prompting, replacement refs, optional locks and every
-// transport, which replace inherited entries of the same name.
-std::vector<std::string> gitEnvironment(const std::vector<std::string>& inherited);
+// Every git child of a run, in one form: git found through PATH (never in
+// the working directory), with the fixed prefix that designates the clone (in
+// the form a child takes a path, base::os::ArgumentPath) and turns off path
+// magic, file-system monitors and signature checks, then the subcommand and
+// its arguments. Its environment is this process's less the entries that
+// could point git at another repository, work tree or index, then the
+// settings that forbid fetching, prompting, replacement refs, optional locks
+// and every transport, which replace inherited entries of the same name.
+base::os::Command gitCommand(const std::string& repo, const std::vector<std::string>& subcommand);
 
-// The full argument list: the fixed prefix that designates the clone (in the
-// form a child takes a path, base::os::ArgumentPath) and turns off path magic, file-system monitors and signature checks, then the
-// subcommand and its arguments.
-std::vector<std::string> gitArguments(const std::string& repo, const std::vector<std::string>& subcommand);
-
-// Runs git (found through PATH, never in the working directory) on the clone
-// with empty standard input and returns its standard output. A start failure
-// or a non-zero exit reads
+// Runs gitCommand with empty standard input and returns its standard
+// output. A start failure or a non-zero exit reads
 // "local git <subcommand>: <reason> (use a complete local clone; no fetch is performed)".
 // A stop requested through `stop` ends git at once and fails the call.
 base::Result<std::string> runGit(const std::string& repo, const std::vector<std::string>& subcommand,

@@ -223,12 +223,11 @@ base::Status TreeLookup::start() {
   } else {
     subcommand.emplace_back("--batch");
   }
-  base::os::Command command{"git", gitArguments(repo_, subcommand), gitEnvironment(base::os::Environ())};
   // The callback goes first, so that a stop never reaches a child being replaced.
   interrupt_.reset();
   child_.emplace();
   std::string error;
-  if (!child_->Start(command, error)) return gitFailure("cat-file", error);
+  if (!child_->Start(gitCommand(repo_, subcommand), error)) return gitFailure("cat-file", error);
   started_ = true;
   answered_ = false;
   // Runs at once if the stop came before the start.
