@@ -64,7 +64,7 @@ base::Status readExtract(const Options& opts, const std::string& configBytes, bo
                                 },
                             .bytesToSplit = plan.bytesToSplitParse,
                             .priority = gitFlag ? base::kGiveWayToGit : base::Priority::Normal});
-    if (!parsed) return base::Fail(ErrorLine(opts.extract + " " + parsed.error()));
+    if (!parsed) return base::Fail(ExtractErrorLine(opts.extract, parsed.error()));
     into.digests = digests.Take();
     into.extract.emplace(std::move(*parsed));
     stages.End(StageId::ParseExtract);
@@ -89,13 +89,19 @@ HeldAnalysed::~HeldAnalysed() {
 }
 
 std::string ErrorLine(std::string_view what) { return "error: " + std::string(what); }
+std::string ExtractErrorLine(std::string_view path, std::string_view what) {
+  return ErrorLine(std::string(path) + " " + std::string(what));
+}
+std::string ConfigErrorLine(std::string_view path, std::string_view what) {
+  return ErrorLine(std::string(path) + ": " + std::string(what));
+}
 
 base::Status Analyse(const Options& opts, Analysed& into, StageTable& stages, const base::RunPlan& plan) {
   stages.Begin(StageId::ReadConfiguration);
   auto configBytes = base::os::ReadFile(opts.config);
   if (!configBytes) return base::Fail(ErrorLine(configBytes.error()));
   auto config = audit::ParseConfig(*configBytes);
-  if (!config) return base::Fail(ErrorLine(opts.config + ": " + config.error()));
+  if (!config) return base::Fail(ConfigErrorLine(opts.config, config.error()));
   into.config.emplace(std::move(*config));
   stages.End(StageId::ReadConfiguration);
 

@@ -62,6 +62,8 @@ void LeaveMemoryToProcessEnd();
 // inside the extract follows the extract's path and a space; inside the
 // configuration, the configuration's path and a colon.
 std::string ErrorLine(std::string_view what);
+std::string ExtractErrorLine(std::string_view path, std::string_view what);
+std::string ConfigErrorLine(std::string_view path, std::string_view what);
 
 // Runs the stages that `report` and `verify` share, in their fixed order:
 // the configuration read and parsed, the extract read, hashed and parsed,
